@@ -1,0 +1,481 @@
+// ./scripts/bench: how fast and light the game is, each figure beside a
+// floor measured in the same run. In-process figures are Google Benchmark
+// loops; whole-process figures run the programs in build/bin and watch them
+// through /proc and the frame trace they write on AZ_TRACE_FD.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cairo.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assets/catalogue.h"
+#include "runtime/painter.h"
+#include "runtime/script.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+// ------------------------------------------------------------ the table
+
+struct Figure {
+    std::string name;
+    double value = NAN, floor = NAN;
+    std::string unit, floorName, goal;
+};
+std::vector<Figure> figures;
+
+void figure(std::string name, double value, std::string unit, double floor, std::string floorName,
+            std::string goal = "") {
+    figures.push_back({std::move(name), value, floor, std::move(unit), std::move(floorName), std::move(goal)});
+}
+
+std::string num(double v, const std::string& unit) {
+    if (std::isnan(v)) return "—";
+    char buf[64];
+    const int prec = std::fabs(v) >= 100 ? 0 : std::fabs(v) >= 10 ? 1 : 2;
+    std::snprintf(buf, sizeof buf, "%.*f %s", prec, v, unit.c_str());
+    return buf;
+}
+
+void printTable() {
+    std::printf("\n| Figure | Now | Floor (same run) | Ratio | Goal |\n|---|---|---|---|---|\n");
+    for (const Figure& f : figures) {
+        std::string ratio = "—";
+        if (!std::isnan(f.value) && !std::isnan(f.floor) && f.floor > 0) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.2fx", f.value / f.floor);
+            ratio = buf;
+        }
+        std::string floor = f.floorName.empty() ? "—" : num(f.floor, f.unit) + " " + f.floorName;
+        std::printf("| %s | %s | %s | %s | %s |\n", f.name.c_str(), num(f.value, f.unit).c_str(), floor.c_str(),
+                    ratio.c_str(), f.goal.empty() ? "—" : f.goal.c_str());
+    }
+    struct utsname u{};
+    uname(&u);
+    std::string cpu;
+    std::ifstream info("/proc/cpuinfo");
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("model name", 0) == 0) {
+            cpu = line.substr(line.find(':') + 2);
+            break;
+        }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("\nMachine: %s, %ld cores, %s %s; load average %.2f during the run.\n", cpu.c_str(),
+                sysconf(_SC_NPROCESSORS_ONLN), u.sysname, u.release, load[0]);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// ------------------------------------------------------ whole processes
+
+std::string binDir;    // build/bin
+std::string benchDir;  // the sources' bench/
+std::string tmpDir;
+
+int64_t monoNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Present {
+    std::string scene;
+    int64_t gameMs = 0, monoNs = 0;
+};
+
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& argv) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        started_ = monoNs();
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int w = dup(fds[1]);  // without close-on-exec
+            setenv("AZ_TRACE_FD", std::to_string(w).c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
+    }
+    ~Child() {
+        stop();
+        if (fd_ >= 0) close(fd_);
+    }
+
+    pid_t pid() const { return pid_; }
+    int64_t started() const { return started_; }
+    const std::vector<Present>& presents() const { return presents_; }
+
+    // The first frame of SCENE, reading the trace for up to MS until it comes.
+    std::optional<Present> waitFor(const std::string& scene, int ms) {
+        const int64_t until = monoNs() + int64_t(ms) * 1000000;
+        for (;;) {
+            for (const Present& p : presents_)
+                if (p.scene == scene) return p;
+            const int64_t left = until - monoNs();
+            if (left <= 0 || !readSome(int(left / 1000000) + 1)) return std::nullopt;
+        }
+    }
+    // Reads the trace for MS (the child goes on meanwhile).
+    void drain(int ms) {
+        const int64_t until = monoNs() + int64_t(ms) * 1000000;
+        for (int64_t left; (left = until - monoNs()) > 0;)
+            if (!readSome(int(left / 1000000) + 1)) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    }
+    // Until game time T of the child (from its first frame).
+    void drainUntilGame(int64_t t) {
+        if (presents_.empty()) return;
+        const Present& p = presents_.front();
+        const int64_t at = p.monoNs + (t - p.gameMs) * 1000000;
+        const int64_t left = at - monoNs();
+        if (left > 0) drain(int(left / 1000000));
+    }
+
+    // CPU time of all its threads so far, ns.
+    int64_t cpuNs() const {
+        int64_t total = 0;
+        const std::string dir = "/proc/" + std::to_string(pid_) + "/task";
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (e->d_name[0] == '.') continue;
+                std::ifstream in(dir + "/" + e->d_name + "/schedstat");
+                int64_t ns = 0;
+                if (in >> ns) total += ns;
+            }
+            closedir(d);
+        }
+        return total;
+    }
+    double rssMb() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        return NAN;
+    }
+
+    // Waits for the end; the exit status, and the peak memory in MB.
+    int wait(double* peakMb = nullptr) {
+        int status = 0;
+        rusage ru{};
+        wait4(pid_, &status, 0, &ru);
+        pid_ = -1;
+        if (peakMb) *peakMb = ru.ru_maxrss / 1024.0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    bool readSome(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = read(fd_, buf, sizeof buf);
+        if (n <= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return false;
+        }
+        partial_.append(buf, size_t(n));
+        for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
+            std::istringstream line(partial_.substr(0, nl));
+            partial_.erase(0, nl + 1);
+            std::string word;
+            Present pr;
+            long long g = 0, m = 0;
+            if (line >> word >> pr.scene >> g >> m && word == "present") {
+                pr.gameMs = g;
+                pr.monoNs = m;
+                presents_.push_back(pr);
+            }
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int64_t started_ = 0;
+    std::string partial_;
+    std::vector<Present> presents_;
+};
+
+// % of one core used between two samples.
+struct CpuMeter {
+    const Child& c;
+    int64_t cpu0, wall0;
+    explicit CpuMeter(const Child& ch) : c(ch), cpu0(ch.cpuNs()), wall0(monoNs()) {}
+    double percent() const { return 100.0 * double(c.cpuNs() - cpu0) / double(monoNs() - wall0); }
+};
+
+double bareFloorMenuMs = NAN;
+
+void BM_StartUp(benchmark::State& state) {
+    std::vector<double> game, bare, bareMenu;
+    for (auto _ : state) {
+        for (int i = 0; i < 7; ++i) {
+            {
+                Child b({binDir + "/az-bare-window"});
+                auto intro = b.waitFor("Intro", 10000);
+                auto menu = b.waitFor("Menu", 10000);
+                if (intro) bare.push_back((intro->monoNs - b.started()) / 1e6);
+                if (intro && menu) bareMenu.push_back((menu->monoNs - intro->monoNs) / 1e6);
+            }
+            {
+                Child g({binDir + "/agent-zaza"});
+                if (auto p = g.waitFor("Form1", 10000)) game.push_back((p->monoNs - g.started()) / 1e6);
+            }
+        }
+        state.SetIterationTime(median(game) / 1000);
+    }
+    figure("start-up to the first frame of `Form1` on screen (median of 7)", median(game), "ms", median(bare),
+           "bare SDL window", "≤ 1.5x");
+    bareFloorMenuMs = median(bareMenu);
+}
+
+// The front end and a story scene in real windows, real time, with an
+// audio device (SDL's dummy driver), beside a bare window program.
+void BM_Session(benchmark::State& state) {
+    for (auto _ : state) {
+        Child bare({binDir + "/az-bare-window"});
+        Child g({binDir + "/agent-zaza-script", "--windows", benchDir + "/session.azs"});
+        if (!g.waitFor("Form1", 10000) || !bare.waitFor("Menu", 10000)) {
+            state.SkipWithError("the game or the bare window did not come up");
+            return;
+        }
+        g.drainUntilGame(2000);
+        CpuMeter intro(g), introFloor(bare);
+        g.drainUntilGame(12000);
+        const double introCpu = intro.percent(), introBare = introFloor.percent();
+        auto menu = g.waitFor("Form2", 15000);
+        g.drainUntilGame(20500);
+        CpuMeter music(g), musicFloor(bare);
+        g.drainUntilGame(30500);
+        const double musicCpu = music.percent(), musicBare = musicFloor.percent();
+        const double menuRss = g.rssMb(), bareRss = bare.rssMb();
+        // The credits from 31000 on: how often their window is painted.
+        g.drainUntilGame(33600);
+        int creditFrames = 0;
+        for (const Present& p : g.presents())
+            creditFrames += p.scene == "Form4" && p.gameMs >= 31500 && p.gameMs < 33500;
+        // The house after the hippie's talk: Timer6 repeats every 3000 ms.
+        g.waitFor("Form6", 15000);
+        g.drainUntilGame(59500);
+        CpuMeter idle(g), idleFloor(bare);
+        g.drainUntilGame(69500);
+        const double idleCpu = idle.percent(), idleBare = idleFloor.percent();
+        const double storyRss = g.rssMb();
+        if (std::getenv("AZ_BENCH_DEBUG"))
+            for (const Present& p : g.presents())
+                std::fprintf(stderr, "present %s %lld\n", p.scene.c_str(), static_cast<long long>(p.gameMs));
+        g.wait();
+        state.SetIterationTime(1);
+
+        figure("CPU during the intro movie, 10 s", introCpu, "%", introBare, "bare window idle");
+        if (menu)
+            figure("from the 19998 ms tick to the menu on screen", double(menu->gameMs - 19998), "ms",
+                   bareFloorMenuMs, "bare: a second window", "≤ 30 ms");
+        figure("CPU in the menu with music, 10 s", musicCpu, "%", musicBare, "bare window idle", "≤ 3 %");
+        figure("resident memory at the menu with music", menuRss, "MB", bareRss, "bare window", "≤ 120 MB");
+        figure("credits: repaints per second (banner frame every 100 ms)", creditFrames / 2.0, "/s", 10,
+               "banner frames/s", "= banner");
+        figure("CPU idle in a story scene (`Form6`, `Timer6` repeating), 10 s", idleCpu, "%", idleBare,
+               "bare window idle", "≤ 0.3 %");
+        figure("resident memory in that story scene", storyRss, "MB", bareRss, "bare window");
+    }
+}
+
+// The walkthrough without the media: its expectations of music, sound and
+// movies left out. With PAINT, every scene shown is also painted.
+std::string walkthrough(bool media, bool paint, int64_t* gameMs) {
+    std::ifstream in(benchDir + "/../tests/scripts/story-complete.azs");
+    std::ostringstream out;
+    *gameMs = 0;
+    int shot = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string cmd, subject, state;
+        words >> cmd >> subject >> state;
+        if (cmd == "wait") *gameMs += std::atoll(subject.c_str());
+        if (!media && cmd == "expect" && (subject == "music" || subject == "sound" || subject == "movie")) continue;
+        out << line << "\n";
+        if (paint && cmd == "expect" && state == "shown")
+            out << "screenshot " << subject << " " << tmpDir << "/shot" << shot++ << ".png\n";
+    }
+    const std::string path = tmpDir + (media ? "/walk" : "/walk-nomedia") + (paint ? "-paint" : "") + ".azs";
+    std::ofstream(path) << out.str();
+    return path;
+}
+
+void BM_Walkthrough(benchmark::State& state) {
+    int64_t gameMs = 0;
+    const std::string withMedia = walkthrough(true, false, &gameMs);
+    const std::string without = walkthrough(false, false, &gameMs);
+    std::vector<double> walk, floor;
+    bool failed = false;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            {
+                Child c({binDir + "/agent-zaza-script", "--no-media", without});
+                const int64_t t0 = monoNs();
+                failed |= c.wait() != 0;
+                floor.push_back((monoNs() - t0) / 1e6);
+            }
+            {
+                Child c({binDir + "/agent-zaza-script", withMedia});
+                const int64_t t0 = monoNs();
+                failed |= c.wait() != 0;
+                walk.push_back((monoNs() - t0) / 1e6);
+            }
+        }
+        state.SetIterationTime(median(walk) / 1000);
+    }
+    if (failed) state.SkipWithError("the walkthrough failed");
+    figure("the whole story headless, " + std::to_string(gameMs / 1000) + " s of game time (median of 3)",
+           median(walk), "ms", median(floor), "media off", "< 500 ms");
+    figure("the same per second of game time", median(walk) / (gameMs / 1000.0), "ms",
+           median(floor) / (gameMs / 1000.0), "media off");
+}
+
+void BM_EveryScene(benchmark::State& state) {
+    int64_t gameMs = 0;
+    const std::string painted = walkthrough(true, true, &gameMs);
+    double peak = NAN, barePeak = NAN;
+    for (auto _ : state) {
+        Child bare({binDir + "/az-bare-window"});
+        bare.waitFor("Menu", 10000);
+        barePeak = bare.rssMb();
+        Child c({binDir + "/agent-zaza-script", "--audio-out", tmpDir + "/walk.wav", painted});
+        if (c.wait(&peak) != 0) state.SkipWithError("the painted walkthrough failed");
+        state.SetIterationTime(1);
+    }
+    figure("peak resident memory, every scene visited and painted, music recorded", peak, "MB", barePeak,
+           "bare window");
+}
+
+// ------------------------------------------------------------ in process
+
+const az::SceneDef* largestScene(const std::vector<az::SceneDef>& defs) {
+    const az::SceneDef* best = nullptr;
+    for (const auto& d : defs)
+        if (!best || d.desc.window.widthPx() * d.desc.window.heightPx() >
+                         best->desc.window.widthPx() * best->desc.window.heightPx())
+            best = &d;
+    return best;
+}
+
+double paintMs = NAN, blitMs = NAN;
+std::string paintedScene;
+
+void BM_RepaintLargestScene(benchmark::State& state) {
+    az::Catalogue cat(AZ_ASSET_DIR);
+    auto defs = az::gameScenes();
+    const std::string name = largestScene(defs)->desc.window.name;
+    az::HeadlessHost host(std::move(defs));
+    host.runtime().setPictures(&cat);
+    host.runtime().start(name);
+    const az::Scene& s = *host.runtime().find(name);
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.windowDesc().widthPx(),
+                                                         s.windowDesc().heightPx());
+    az::paintScene(host.runtime(), s, target);  // the pictures decoded first
+    for (auto _ : state) {
+        az::paintScene(host.runtime(), s, target);
+        cairo_surface_flush(target);
+    }
+    cairo_surface_destroy(target);
+    paintedScene = name;
+}
+
+// The floor: copying a whole window's worth of pixels once.
+void BM_BlitFloor(benchmark::State& state) {
+    auto defs = az::gameScenes();
+    const az::WindowDesc& w = largestScene(defs)->desc.window;
+    cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w.widthPx(), w.heightPx());
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w.widthPx(), w.heightPx());
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_surface(cr, src, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+    }
+    cairo_surface_destroy(src);
+    cairo_surface_destroy(target);
+}
+
+BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walkthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Session)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintLargestScene)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BlitFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Google Benchmark's own report, and the in-process times for the table.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const double ms = r.GetAdjustedRealTime();  // in the run's unit, ms here
+            if (r.benchmark_name().rfind("BM_RepaintLargestScene", 0) == 0) paintMs = ms;
+            if (r.benchmark_name().rfind("BM_BlitFloor", 0) == 0) blitMs = ms;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) > 0) binDir = std::string(self).substr(0, std::string(self).rfind('/'));
+    benchDir = AZ_BENCH_DIR;
+    char tmpl[] = "/tmp/az-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    tmpDir = tmpl;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "az_bench: needs an X display (DISPLAY)\n");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    figure("a full repaint of the largest scene (`" + paintedScene + "`)", paintMs, "ms", blitMs,
+           "copying its pixels");
+    printTable();
+    std::string rm = "rm -rf " + tmpDir;
+    return std::system(rm.c_str()) == 0 ? 0 : 1;
+}
