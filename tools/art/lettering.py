@@ -142,7 +142,7 @@ def caron(cx, base):
 
 def acute(cx, base):
     """A čárka: a wedge rising to the right, thin at its foot."""
-    foot, head = (cx - 0.11, base), (cx + 0.13, base - 0.27)
+    foot, head = (cx - 0.11, base), (cx + 0.14, base - 0.25)
     ux, uy = head[0] - foot[0], head[1] - foot[1]
     n = math.hypot(ux, uy)
     px, py = -uy / n, ux / n
@@ -151,7 +151,7 @@ def acute(cx, base):
 
 
 ACCENTS = {'Á': ('A', acute), 'É': ('E', acute), 'Í': ('I', acute), 'Ř': ('R', caron), 'Ě': ('E', caron)}
-ACCENT_GAP = 0.08     # between the cap line and the accent, in cap heights
+ACCENT_GAP = 0.07     # between the cap line and the accent, in cap heights
 
 
 def letter(font, ch, sx):
@@ -215,16 +215,19 @@ def write(name, lines):
 
 # --- yellow comic lettering --------------------------------------------------
 
-COMIC_SX = 0.86       # a little narrower than the font, as hand lettering is
+# Letter widths against the font's: the menu words have room to spare sideways
+# and none upwards, the long caption the other way round.
+MENU_SX = 1.0
+CAPTION_SX = 0.86
 COMIC_TRACK = 0.04    # extra space between letters, in cap heights
 COMIC_SPACE = 0.42    # width of a word space
-RIM = 0.12            # dark outline around the letters, each side
+RIM = 0.11            # dark outline around the letters, each side
 FACE_GROW = 0.045     # the yellow face is the outline fattened by this
 DEPTH = (0.063, 0.088)  # the brown block under the face, down and right
 DEPTH_STEPS = 3
 
 
-def comic_shape(text, font):
+def comic_shape(text, font, sx):
     """The letters laid out on a baseline, each a little tilted and bounced
     (the same pattern for every text), in cap heights."""
     shape, x, n = [], 0.0, 0
@@ -232,7 +235,7 @@ def comic_shape(text, font):
         if ch == ' ':
             x += COMIC_SPACE
             continue
-        glyph, adv = letter(font, ch, COMIC_SX)
+        glyph, adv = letter(font, ch, sx)
         if ch != '.':
             tilt = math.radians(2.6) * math.sin(n * 2.1 + 0.5)
             bounce = 0.035 * math.sin(n * 1.3 + 2.0)
@@ -281,15 +284,17 @@ def comic_pictures():
     font = Font('Comic Neue')
     menu = [('18-settings.svg', 'NASTAVENÍ', 145, 24), ('19-play.svg', 'HURÁ DO HRY', 166, 27),
             ('20-creators.svg', 'STVOŘITELÉ', 157, 33), ('21-exit.svg', 'EGZIT', 77, 24)]
-    shapes = {text: comic_shape(text, font) for _, text, _, _ in menu}
+    shapes = {text: comic_shape(text, font, MENU_SX) for _, text, _, _ in menu}
     # One cap height for all four menu words: the largest that fits each.
     scale = min(fit(bbox(shapes[text]), comic_pad, w, h, 1.0) for _, text, w, h in menu)
+    print('menu words: cap height %.2f px' % scale)
     for name, text, w, h in menu:
         write(name, comic_svg(text, shapes[text], scale, w, h))
     text = 'O NĚKOLIK MINUT POZDĚJI ...'
-    shape = comic_shape(text, font)
+    shape = comic_shape(text, font, CAPTION_SX)
     scale = fit(bbox(shape), comic_pad, 539, 76, 3.0)
     write('39-later.svg', comic_svg(text, shape, scale, 539, 76))
+    print('later caption: cap height %.2f px' % scale)
     return scale
 
 
