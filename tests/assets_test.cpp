@@ -53,6 +53,28 @@ TEST(Catalogue, EveryAssetHasItsSizeAndIsDecodedOnce) {
     EXPECT_EQ(cat.picture(1), cat.picture(1));
 }
 
+// The word pictures are drawn whole: no letter, accent, outline or depth runs
+// off the edge of its picture, in any of the rendered sets.
+TEST(Catalogue, LetteringStaysInsideItsPicture) {
+    for (double scale : {1.0, 2.0, 3.0}) {
+        Catalogue cat(AZ_ASSET_DIR, scale);
+        for (int id : {18, 19, 20, 21, 22, 33, 39}) {
+            SCOPED_TRACE("asset " + std::to_string(id) + " at scale " + std::to_string(scale));
+            cairo_surface_t* s = cat.picture(id);
+            ASSERT_NE(s, nullptr);
+            cairo_surface_flush(s);
+            const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+            const unsigned char* d = cairo_image_surface_get_data(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            auto alpha = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(d + y * stride)[x] >> 24; };
+            int inked = 0;
+            for (int x = 0; x < w; ++x) inked += (alpha(x, 0) != 0) + (alpha(x, h - 1) != 0);
+            for (int y = 0; y < h; ++y) inked += (alpha(0, y) != 0) + (alpha(w - 1, y) != 0);
+            EXPECT_EQ(inked, 0);
+        }
+    }
+}
+
 TEST(Catalogue, CursorsCarryTheirHotSpotsIconsTheirCentre) {
     Catalogue cat(AZ_ASSET_DIR);
     struct {

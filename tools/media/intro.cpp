@@ -204,18 +204,23 @@ private:
         const double start = 11.5;
         if (t < start)
             return;
-        Place place{kWidth / 2.0, 150 + 3.0 * std::sin((t - start) * 2.2) * smooth(t, 13, 14)};
-        place.scale(popIn((t - start) / 1.4));
+        // The menu's very own title logo (art/22-title.svg), drawn larger.
+        constexpr double kTitleScale = 1.3;
+        constexpr Point kTitleAt{kWidth / 2.0, 150};
+        Place place{kTitleAt.x, kTitleAt.y + 3.0 * std::sin((t - start) * 2.2) * smooth(t, 13, 14)};
+        place.scale(kTitleScale * popIn((t - start) / 1.4));
         place.angle = -0.5 * (1.0 - smooth(t, start, start + 0.9));
-        pieces_["title"].draw(cr, place);
-        // Glints running over the letters.
-        constexpr Point glints[] = {{70, 110}, {300, 92}, {120, 200}, {262, 226}, {190, 86}};
+        const Svg& logo = pieces_["../22-title"];
+        logo.draw(cr, place);
+        // Glints running over the letters: corners of letters, in the logo's own pixels.
+        constexpr Point glints[] = {{30, 7}, {238, 38}, {74, 75}, {181, 7}, {262, 75}};
         for (int i = 0; i < 5; ++i) {
             const double at = 13.4 + i * 1.1;
             const double g = std::sin(clamp01((t - at) / 0.6) * std::numbers::pi);
             if (g <= 0)
                 continue;
-            Place spark{glints[i].x, glints[i].y};
+            Place spark{place.x + (glints[i].x - logo.width() / 2) * kTitleScale,
+                        place.y + (glints[i].y - logo.height() / 2) * kTitleScale};
             spark.scale(1.6 * g);
             spark.angle = (t - at) * 3.0;
             pieces_["spark"].draw(cr, spark);
