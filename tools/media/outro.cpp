@@ -1,5 +1,7 @@
-// The end movie: the saucer on its spider legs blinks, pulls its legs in,
-// lifts off and flies away into the night; then "KONEC".
+// The end movie: the agent and the two green men wave goodbye, the green men
+// go up into the saucer in its beam of light, the saucer pulls its legs in,
+// lifts off and flies away into the night while the agent waves on; then
+// "KONEC".
 #include "movies.hpp"
 
 #include <cmath>
@@ -14,9 +16,20 @@ constexpr double kLength = 7.0;
 
 constexpr double kSaucerScale = 0.5;
 constexpr double kGroundX = 124.5, kGroundY = 62;  // the saucer's middle while it stands
-constexpr double kLegsIn = 1.3, kLegsUp = 2.2;     // legs fold between these times
-constexpr double kAway = 4.3;                      // gone in the sky
+constexpr double kBoard = 1.9;                     // the green men go to the saucer
+constexpr double kBeamUp = 2.4, kAboard = 2.9;     // and rise in its beam
+constexpr double kLegsIn = 3.0, kLegsUp = 3.6;     // legs fold between these times
+constexpr double kAway = 5.0;                      // gone in the sky
+constexpr double kKonec = 5.2;                     // the last word comes up
 constexpr double kGoneX = 204, kGoneY = 12;
+
+// The farewell party: the agent in front at the left, the green men on
+// either side of the saucer (soles at these points, sizes as scales of
+// their pictures).
+constexpr double kAgentX = 30, kAgentY = 110, kAgentScale = 0.18;
+constexpr double kHelmetX = 64, kHelmetY = 97, kHelmetScale = 0.2;
+constexpr double kWalkerX = 196, kWalkerY = 97, kWalkerScale = 0.19;
+constexpr double kBeamX = kGroundX, kBeamTop = kGroundY + 8;  // under the belly
 
 struct Point {
     double x, y;
@@ -51,7 +64,10 @@ public:
     {
         site_.paint(cr);
         dust(cr, t);
+        beam(cr, t);
+        greenMen(cr, t);
         saucer(cr, t);
+        agent(cr, t);
         ping(cr, t);
         konec(cr, t);
     }
@@ -60,7 +76,7 @@ public:
     {
         out.playScore(music, soundfont, 0.0, 0.6);
         // Idling engine, then the climb: the warble rises and fades with distance.
-        out.hum(0.3, kAway - 0.2,
+        out.hum(kBoard, kAway - 0.2 - kBoard,
                 [](double u) { return u < 0.25 ? 260.0 : lerp(260, 1100, std::pow((u - 0.25) / 0.75, 1.5)); },
                 [](double u) { return lerp(0.5, 0.8, smooth(u, 0.45, 1.0)); },
                 [](double u) {
@@ -134,6 +150,91 @@ private:
         }
     }
 
+    // A hand waving: a swing to and fro, `phase` apart for each one.
+    static double wave(double t, double phase) { return 0.35 * std::sin(t * 9.0 + phase); }
+
+    // One green man on his way into the saucer: to the foot of the beam,
+    // then up the beam, smaller and fainter, into the belly.
+    static Place boarding(double t, double x, double y, double scale)
+    {
+        const double walk = smooth(t, kBoard, kBeamUp);
+        const double rise = smooth(t, kBeamUp, kAboard);
+        Place p{lerp(x, kBeamX + (x < kBeamX ? -6 : 6), walk), lerp(y, kBeamTop + 6, rise)};
+        p.scale(scale * (1.0 - 0.7 * rise));
+        p.alpha = 1.0 - smooth(t, kAboard - 0.25, kAboard);
+        return p;
+    }
+
+    void greenMen(cairo_t* cr, double t)
+    {
+        if (t >= kAboard)
+            return;
+        // The helmeted one hops along; his spring arm waves till he goes.
+        Place helmet = boarding(t, kHelmetX, kHelmetY, kHelmetScale);
+        const double hop = t > kBoard && t < kBeamUp ? std::abs(std::sin((t - kBoard) * 12.0)) : 0;
+        helmet.y -= 3.0 * hop;
+        helmet.anchorX = 0.403;
+        helmet.anchorY = 0.963;
+        pieces_["greenman-helmet"].draw(cr, helmet);
+        Place arm = helmet;
+        const double s = helmet.scaleX;
+        arm.x += (104 - 80) * s;
+        arm.y += (350 - 470) * s;
+        arm.anchorX = 0.582;
+        arm.anchorY = 0.413;
+        arm.angle = t < kBeamUp ? wave(t, 0.0) : 0.0;
+        pieces_["greenman-helmet-arm"].draw(cr, arm);
+
+        // The other rolls over on his wheels, waving from his cabin.
+        Place walker = boarding(t, kWalkerX, kWalkerY, kWalkerScale);
+        walker.y -= 0.8 * std::abs(std::sin(t * 7.0)) * (t < kBeamUp);
+        walker.anchorY = 0.957;
+        const double w = walker.scaleX;
+        Place hand{walker.x + (612 - 568) * w, walker.y + (294 - 467) * w};
+        hand.scale(1.6 * w);
+        hand.anchorY = 0.95;
+        hand.alpha = walker.alpha;
+        hand.angle = 0.3 + (t < kBeamUp ? wave(t, 1.7) : 0.0);
+        pieces_["greenman-arm"].draw(cr, hand);
+        pieces_["greenman-walker"].draw(cr, walker);
+    }
+
+    // The saucer's beam that takes the green men up.
+    void beam(cairo_t* cr, double t)
+    {
+        const double on = smooth(t, kBoard + 0.2, kBeamUp) * (1.0 - smooth(t, kAboard, kLegsIn + 0.1));
+        if (on <= 0)
+            return;
+        cairo_save(cr);
+        cairo_move_to(cr, kBeamX - 7, kBeamTop);
+        cairo_line_to(cr, kBeamX + 7, kBeamTop);
+        cairo_line_to(cr, kBeamX + 22, kGroundY + 36);
+        cairo_line_to(cr, kBeamX - 22, kGroundY + 36);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, kBeamTop, 0, kGroundY + 36);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.97, 0.7, 0.75 * on);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.9, 0.45, 0.25 * on);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        cairo_restore(cr);
+    }
+
+    // The agent in front, waving the whole time until the last word.
+    void agent(cairo_t* cr, double t)
+    {
+        Place body{kAgentX, kAgentY};
+        body.scale(kAgentScale);
+        body.anchorY = 1.0;
+        pieces_["farewell-agent"].draw(cr, body);
+        Place arm{kAgentX + (104 - 77.5) * kAgentScale, kAgentY + (126 - 340) * kAgentScale};
+        arm.scale(kAgentScale);
+        arm.anchorX = 0.671;
+        arm.anchorY = 0.371;
+        arm.angle = t < kKonec ? wave(t, 0.9) : 0.0;
+        pieces_["farewell-arm"].draw(cr, arm);
+    }
+
     void dust(cairo_t* cr, double t)
     {
         const double u = clamp01((t - kLegsIn) / 1.6);
@@ -163,7 +264,7 @@ private:
 
     void konec(cairo_t* cr, double t)
     {
-        const double start = 4.5;
+        const double start = kKonec;
         const double dim = smooth(t, start - 0.3, start + 0.4);
         if (dim <= 0)
             return;
