@@ -334,12 +334,16 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
             });
 
         };
-        auto clickAt = [&](int x, int y) {
-            moveTo(x, y);
+        auto press = [&] { XTestFakeButtonEvent(dpy, 1, True, CurrentTime); };
+        auto release = [&] {
             const int before = releases;
-            XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
             XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
             handleUntil(ws, clock, dpy, [&] { return releases > before; });
+        };
+        auto clickAt = [&](int x, int y) {
+            moveTo(x, y);
+            press();
+            release();
         };
         // A is logical 0..99 wide, B 100..199: the device pixels on either
         // side of the scaled border, and the middles.
@@ -371,7 +375,18 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         wheel.wheel.mouseY = toDevice(150, k);
         SDL_PushEvent(&wheel);
         ws.pump(clock);
-        EXPECT_EQ(rt.find("late")->find("List")->topIndex, 3) << k;
+        const Scene& late = *rt.find("late");
+        const Control& list = *late.find("List");
+        EXPECT_EQ(list.topIndex, 3) << k;
+        // Its thumb, held and taken to the top of the track, shows the first row.
+        const ListLayout l = listLayout(list, late.clientRect(list));
+        ASSERT_GT(l.thumb.h, 0);
+        const int tx = l.thumb.x + l.thumb.w / 2, ty = l.thumb.y + l.thumb.h / 2;
+        moveTo(toDevice(tx, k), toDevice(ty, k));
+        press();
+        moveTo(toDevice(tx, k), toDevice(ty - (l.thumb.y - l.track.y), k));
+        release();
+        EXPECT_EQ(list.topIndex, 0) << k;
         SDL_DelEventWatch(countReleases, &releases);
     }
     XCloseDisplay(dpy);
