@@ -465,12 +465,18 @@ BENCHMARK(BM_BlitFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // ------------------------------------------------ timers and the idle loop
 
+// A plain 200 x 200 scene "A".
+az::SceneDef plainScene() {
+    az::SceneDef d;
+    d.desc.window = az::WindowDesc{"A", "A", 3000, 3000, az::Border::FixedSingle, 0, 0, 0, true};
+    return d;
+}
+
 // Ten minutes of game time headless, a timer ticking every 3000 ms.
 void BM_TenMinutesOfTimers(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
-        az::SceneDef d;
-        d.desc.window = az::WindowDesc{"A", "A", 3000, 3000, az::Border::FixedSingle, 0, 0, 0, true};
+        az::SceneDef d = plainScene();
         d.desc.controls = {az::timer("T", 3000)};
         int ticks = 0;
         d.on("T", az::EventKind::Timer, [&](az::Runtime&, const az::SceneRef&, const az::Event&) { ++ticks; });
@@ -492,9 +498,7 @@ void BM_IdleWindow(benchmark::State& state) {
     for (auto _ : state) {
         az::SdlWindowSystem ws;
         az::SteadyClock clock;
-        az::SceneDef d;
-        d.desc.window = az::WindowDesc{"A", "A", 3000, 3000, az::Border::FixedSingle, 0, 0, 0, true};
-        az::Runtime rt({d}, ws, clock);
+        az::Runtime rt({plainScene()}, ws, clock);
         ws.attach(rt);
         rt.start("A");
         ws.pump(clock);
