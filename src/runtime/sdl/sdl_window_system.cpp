@@ -449,6 +449,8 @@ void SdlWindowSystem::handle(const SDL_Event& ev) {
 void SdlWindowSystem::onWindowEvent(const SDL_WindowEvent& ev) {
     Window* w = bySdlId(ev.windowID);
     if (!w) return;
+    // The runtime is given copies of scene names: a handler may unload the
+    // scene, and its window with the name, before the call returns.
     switch (ev.event) {
     case SDL_WINDOWEVENT_CLOSE: rt_->closeBox(std::string(w->scene)); break;
     case SDL_WINDOWEVENT_EXPOSED:
