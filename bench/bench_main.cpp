@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
 #include "runtime/script.h"
+#include "runtime/sdl/sdl_window_system.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -460,6 +462,57 @@ BENCHMARK(BM_EveryScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_Session)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintLargestScene)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BlitFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// ------------------------------------------------ timers and the idle loop
+
+// A plain 200 x 200 scene "A".
+az::SceneDef plainScene() {
+    az::SceneDef d;
+    d.desc.window = az::WindowDesc{"A", "A", 3000, 3000, az::Border::FixedSingle, 0, 0, 0, true};
+    return d;
+}
+
+// Ten minutes of game time headless, a timer ticking every 3000 ms.
+void BM_TenMinutesOfTimers(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        az::SceneDef d = plainScene();
+        d.desc.controls = {az::timer("T", 3000)};
+        int ticks = 0;
+        d.on("T", az::EventKind::Timer, [&](az::Runtime&, const az::SceneRef&, const az::Event&) { ++ticks; });
+        az::HeadlessHost host({d});
+        host.runtime().start("A");
+        const int64_t t0 = monoNs();
+        for (int i = 0; i < 600; ++i) host.wait(1000);
+        ms.push_back((monoNs() - t0) / 1e6);
+        if (ticks != 200) state.SkipWithError("the timer did not tick 200 times");
+        state.SetIterationTime(ms.back() / 1000);
+    }
+    figure("ten minutes of game time headless, a timer every 3 s (median of 5)", median(ms), "ms", NAN, "", "< 1000 ms");
+}
+
+// The window system with a shown window and nothing due: the loop sleeps
+// in the event wait.
+void BM_IdleWindow(benchmark::State& state) {
+    double cpuPercent = NAN;
+    for (auto _ : state) {
+        az::SdlWindowSystem ws;
+        az::SteadyClock clock;
+        az::Runtime rt({plainScene()}, ws, clock);
+        ws.attach(rt);
+        rt.start("A");
+        ws.pump(clock);
+        const std::clock_t cpu0 = std::clock();
+        const int64_t t0 = monoNs();
+        ws.runFor(clock, 2000);
+        cpuPercent = 100.0 * (double(std::clock() - cpu0) / CLOCKS_PER_SEC) / ((monoNs() - t0) / 1e9);
+        state.SetIterationTime(1);
+    }
+    figure("CPU of the window loop idle in process, nothing due, 2 s", cpuPercent, "%", NAN, "", "< 25 %");
+}
+
+BENCHMARK(BM_TenMinutesOfTimers)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Google Benchmark's own report, and the in-process times for the table.
 class TableReporter : public benchmark::ConsoleReporter {

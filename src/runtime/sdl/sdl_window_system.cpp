@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -23,7 +24,59 @@
 
 namespace az {
 
-SdlWindowSystem::SdlWindowSystem() {
+namespace {
+
+constexpr Uint32 kToolTipDelay = 500;  // ms the pointer rests before a tooltip
+
+struct CairoFree {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using CanvasPtr = std::unique_ptr<cairo_surface_t, CairoFree>;
+using CairoPtr = std::unique_ptr<cairo_t, CairoFree>;
+
+// An SDL surface over pixels held elsewhere (0xAARRGGBB, premultiplied
+// or not as the source has them); it must go before they do.
+SdlSurfacePtr wrapPixels(void* pixels, int w, int h, int stride) {
+    return SdlSurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, stride, SDL_PIXELFORMAT_ARGB8888));
+}
+
+SdlSurfacePtr wrapImage(CursorImage& img) { return wrapPixels(img.argb.data(), img.w, img.h, img.w * 4); }
+
+// Puts a painted canvas on a window's screen, pixel for pixel.
+bool blit(cairo_surface_t* canvas, SDL_Window* win) {
+    SDL_Surface* target = SDL_GetWindowSurface(win);
+    if (!target) return false;
+    cairo_surface_flush(canvas);
+    SdlSurfacePtr src = wrapPixels(cairo_image_surface_get_data(canvas), cairo_image_surface_get_width(canvas),
+                                   cairo_image_surface_get_height(canvas), cairo_image_surface_get_stride(canvas));
+    if (!src) return false;
+    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(src.get(), nullptr, target, nullptr);
+    SDL_UpdateWindowSurface(win);
+    return true;
+}
+
+// The key of the game's keyboard handling, if the event is one.
+std::optional<Key> keyOf(const SDL_KeyboardEvent& ev) {
+    switch (ev.keysym.sym) {
+    case SDLK_SPACE: return ev.repeat ? std::nullopt : std::optional(Key::Space);
+    case SDLK_TAB: return (ev.keysym.mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+SdlWindowSystem::Video::Video() {
     // The click that activates an inactive scene window must still reach it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The game decides when it ends, not the last window.
@@ -40,23 +93,24 @@ SdlWindowSystem::SdlWindowSystem() {
         if (++tries == 4) throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
         SDL_Delay(wait);
     }
-    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+}
+
+SdlWindowSystem::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+
+SdlWindowSystem::SdlWindowSystem() : arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)) {
     // The benchmark listens on this descriptor for each frame put on screen.
     if (const char* fd = std::getenv("AZ_TRACE_FD")) traceFd_ = std::atoi(fd);
+    debugInput_ = std::getenv("AZ_DEBUG_INPUT") != nullptr;
 }
 
-namespace {
-constexpr Uint32 kToolTipDelay = 500;  // ms the pointer rests before a tooltip
-}
+SdlWindowSystem::~SdlWindowSystem() = default;
 
-SdlWindowSystem::~SdlWindowSystem() {
-    hideToolTip();
-    for (auto& [id, w] : windows_)
-        if (w.sdl) SDL_DestroyWindow(w.sdl);
-    for (auto& [id, c] : cursors_)
-        if (c) SDL_FreeCursor(c);
-    if (arrow_) SDL_FreeCursor(arrow_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+void SdlWindowSystem::note(const char* format, ...) const {
+    if (!debugInput_) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
 }
 
 SdlWindowSystem::Window* SdlWindowSystem::byId(WindowId id) {
@@ -66,9 +120,11 @@ SdlWindowSystem::Window* SdlWindowSystem::byId(WindowId id) {
 
 SdlWindowSystem::Window* SdlWindowSystem::bySdlId(Uint32 id) {
     for (auto& [wid, w] : windows_)
-        if (w.sdl && SDL_GetWindowID(w.sdl) == id) return &w;
+        if (w.sdl && SDL_GetWindowID(w.sdl.get()) == id) return &w;
     return nullptr;
 }
+
+// -------------------------------------------------------------------- X11
 
 namespace {
 
@@ -201,6 +257,8 @@ std::optional<double> SdlWindowSystem::desktopDpi() {
     return dpi;
 }
 
+// ---------------------------------------------------------------- windows
+
 WindowId SdlWindowSystem::createWindow(const std::string& scene, const WindowDesc& d) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!d.taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
@@ -209,34 +267,24 @@ WindowId SdlWindowSystem::createWindow(const std::string& scene, const WindowDes
     // group, so the scenes behind it still come to the front when clicked.
     if (d.border == Border::FixedToolWindow) flags |= SDL_WINDOW_UTILITY;
     const Size size = deviceSize(d.widthPx(), d.heightPx(), scale_);
-    SDL_Window* win = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       size.w, size.h, flags);
+    SdlWindowPtr win(SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                      size.h, flags));
     if (!win) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
-    if (auto x = x11Of(win)) {
+    if (auto x = x11Of(win.get())) {
         setLegacyNames(*x, d.caption);
         if (d.border == Border::FixedToolWindow) leaveWindowGroup(*x);
     }
     // Only a scene with an icon of its own carries one; the others show the
     // window system's default.
-    if (images_ && d.icon) {
-        if (auto img = images_(d.icon, 32)) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img->argb.data(), img->w, img->h, 32,
-                                                                img->w * 4, SDL_PIXELFORMAT_ARGB8888);
-            if (s) {
-                SDL_SetWindowIcon(win, s);
-                SDL_FreeSurface(s);
-            }
-        }
-    }
-    WindowId id = next_++;
-    windows_[id] = Window{scene, win, true, false};
+    if (images_ && d.icon)
+        if (auto img = images_(d.icon, 32))
+            if (SdlSurfacePtr s = wrapImage(*img)) SDL_SetWindowIcon(win.get(), s.get());
+    const WindowId id = next_++;
+    windows_[id] = Window{id, scene, std::move(win)};
     return id;
 }
 
 void SdlWindowSystem::destroyWindow(WindowId id) {
-    Window* w = byId(id);
-    if (!w) return;
-    if (w->sdl) SDL_DestroyWindow(w->sdl);
     windows_.erase(id);
     std::erase(zorder_, id);
 }
@@ -244,31 +292,39 @@ void SdlWindowSystem::destroyWindow(WindowId id) {
 void SdlWindowSystem::showWindow(WindowId id) {
     Window* w = byId(id);
     if (!w) return;
-    if (std::getenv("AZ_DEBUG_INPUT")) std::fprintf(stderr, "show %s\n", w->scene.c_str());
+    note("show %s\n", w->scene.c_str());
     w->visible = true;
     w->dirty = true;
     // SDL writes its own decoration hints while creating the window; ours
     // go on last, before the window manager sees the window mapped.
-    applyX11Hints(w->sdl);
+    applyX11Hints(w->sdl.get());
     if (!w->placed) {
-        centre(w->sdl);
+        centre(w->sdl.get());
         w->placed = true;
     }
-    SDL_ShowWindow(w->sdl);
-    SDL_RaiseWindow(w->sdl);
-    std::erase(zorder_, id);
-    zorder_.push_back(id);
+    SDL_ShowWindow(w->sdl.get());
+    SDL_RaiseWindow(w->sdl.get());
+    toFront(id);
 }
 
 void SdlWindowSystem::hideWindow(WindowId id) {
     Window* w = byId(id);
     if (!w) return;
     w->visible = false;
-    SDL_HideWindow(w->sdl);
+    SDL_HideWindow(w->sdl.get());
 }
 
 void SdlWindowSystem::invalidate(WindowId id) {
     if (Window* w = byId(id)) w->dirty = true;
+}
+
+void SdlWindowSystem::markAllChanged() {
+    for (auto& [id, w] : windows_) w.dirty = true;
+}
+
+void SdlWindowSystem::toFront(WindowId id) {
+    std::erase(zorder_, id);
+    zorder_.push_back(id);
 }
 
 void SdlWindowSystem::fatalError(const std::string& message) {
@@ -281,41 +337,39 @@ SDL_Point SdlWindowSystem::globalPoint(SDL_Window* win, int x, int y) {
     return {wx + x, wy + y};
 }
 
-std::optional<std::pair<WindowId, SDL_Point>> SdlWindowSystem::windowUnder(SDL_Point g) {
+SdlWindowSystem::ScenePoint SdlWindowSystem::sceneAt(SDL_Point g) {
     for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it) {
         Window* w = byId(*it);
         if (!w || !w->visible) continue;
         int x, y, ww, hh;
-        SDL_GetWindowPosition(w->sdl, &x, &y);
-        SDL_GetWindowSize(w->sdl, &ww, &hh);
-        if (g.x >= x && g.y >= y && g.x < x + ww && g.y < y + hh) return std::make_pair(*it, SDL_Point{g.x - x, g.y - y});
+        SDL_GetWindowPosition(w->sdl.get(), &x, &y);
+        SDL_GetWindowSize(w->sdl.get(), &ww, &hh);
+        if (g.x >= x && g.y >= y && g.x < x + ww && g.y < y + hh)
+            return {w->scene, toLogical(g.x - x, scale_), toLogical(g.y - y, scale_)};
     }
-    return std::nullopt;
+    return {};
+}
+
+// ------------------------------------------------------- cursors and tips
+
+SDL_Cursor* SdlWindowSystem::cursorOf(int asset) {
+    auto it = cursors_.find(asset);
+    if (it == cursors_.end()) {
+        SdlCursorPtr made;
+        if (auto img = images_(asset, static_cast<int>(std::lround(32 * scale_))))
+            if (SdlSurfacePtr s = wrapImage(*img)) made.reset(SDL_CreateColorCursor(s.get(), img->hotX, img->hotY));
+        it = cursors_.emplace(asset, std::move(made)).first;
+    }
+    return it->second.get();
 }
 
 void SdlWindowSystem::updateCursor(const std::string& scene, int x, int y) {
-    int asset = rt_ ? rt_->cursorAt(scene, x, y) : 0;
-    if (std::getenv("AZ_DEBUG_INPUT")) std::fprintf(stderr, "cursor %d over %s %d,%d\n", asset, scene.c_str(), x, y);
+    const int asset = rt_ ? rt_->cursorAt(scene, x, y) : 0;
+    note("cursor %d over %s %d,%d\n", asset, scene.c_str(), x, y);
     if (asset == currentCursor_) return;
     currentCursor_ = asset;
-    SDL_Cursor* c = arrow_;
-    if (asset && images_) {
-        auto it = cursors_.find(asset);
-        if (it == cursors_.end()) {
-            SDL_Cursor* made = nullptr;
-            if (auto img = images_(asset, static_cast<int>(std::lround(32 * scale_)))) {
-                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img->argb.data(), img->w, img->h, 32,
-                                                                    img->w * 4, SDL_PIXELFORMAT_ARGB8888);
-                if (s) {
-                    made = SDL_CreateColorCursor(s, img->hotX, img->hotY);
-                    SDL_FreeSurface(s);
-                }
-            }
-            it = cursors_.emplace(asset, made).first;
-        }
-        if (it->second) c = it->second;
-    }
-    SDL_SetCursor(c);
+    SDL_Cursor* c = asset && images_ ? cursorOf(asset) : nullptr;
+    SDL_SetCursor(c ? c : arrow_.get());
 }
 
 void SdlWindowSystem::showToolTip(const std::string& text, SDL_Point g) {
@@ -325,45 +379,49 @@ void SdlWindowSystem::showToolTip(const std::string& text, SDL_Point g) {
     TextExtent e = measureText(font, text, 0);
     const int lw = e.widestPx + 8, lh = e.heightPx + 4;
     const Size d = deviceSize(lw, lh, scale_);
-    const int w = d.w, h = d.h;
-    tip_ = SDL_CreateWindow("", g.x, g.y + static_cast<int>(std::lround(20 * scale_)), w, h,
-                            SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
-                                SDL_WINDOW_ALWAYS_ON_TOP);
+    tip_.reset(SDL_CreateWindow("", g.x, g.y + static_cast<int>(std::lround(20 * scale_)), d.w, d.h,
+                                SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
+                                    SDL_WINDOW_ALWAYS_ON_TOP));
     if (!tip_) return;
-    SDL_Surface* target = SDL_GetWindowSurface(tip_);
-    if (!target) return;
-    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_set_device_scale(canvas, scale_, scale_);
-    cairo_t* cr = cairo_create(canvas);
-    Rgb bg = rgbOf(sysColor(24));
-    cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 0.5, 0.5, lw - 1, lh - 1);
-    cairo_stroke(cr);
-    PangoLayout* layout = makeLayout(cr, font, text, 0, 0);
-    cairo_move_to(cr, 4, 2);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-    cairo_destroy(cr);
-    cairo_surface_flush(canvas);
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(canvas), w, h, 32,
-                                                          cairo_image_surface_get_stride(canvas),
-                                                          SDL_PIXELFORMAT_ARGB8888);
-    if (src) {
-        SDL_BlitSurface(src, nullptr, target, nullptr);
-        SDL_FreeSurface(src);
-        SDL_UpdateWindowSurface(tip_);
+    CanvasPtr canvas(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.w, d.h));
+    cairo_surface_set_device_scale(canvas.get(), scale_, scale_);
+    {
+        CairoPtr owner(cairo_create(canvas.get()));
+        cairo_t* cr = owner.get();
+        Rgb bg = rgbOf(sysColor(24));
+        cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, 0.5, 0.5, lw - 1, lh - 1);
+        cairo_stroke(cr);
+        PangoLayout* layout = makeLayout(cr, font, text, 0, 0);
+        cairo_move_to(cr, 4, 2);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
     }
-    cairo_surface_destroy(canvas);
+    blit(canvas.get(), tip_.get());
 }
 
 void SdlWindowSystem::hideToolTip() {
-    if (tip_) SDL_DestroyWindow(tip_);
-    tip_ = nullptr;
+    tip_.reset();
     rest_.shown = false;
 }
+
+int64_t SdlWindowSystem::restingPointer(int64_t now, int64_t wake) {
+    if (rest_.shown || rest_.scene.empty() || rt_->drag()) return wake;
+    const std::string tip = rt_->toolTipAt(rest_.scene, rest_.x, rest_.y);
+    if (tip.empty()) return wake;
+    const Uint32 restedFor = SDL_GetTicks() - rest_.since;
+    if (restedFor < kToolTipDelay) return std::min<int64_t>(wake, now + (kToolTipDelay - restedFor));
+    for (auto& [id, w] : windows_)
+        if (w.scene == rest_.scene && w.visible)
+            showToolTip(tip, globalPoint(w.sdl.get(), toDevice(rest_.x, scale_), toDevice(rest_.y, scale_)));
+    rest_.shown = true;
+    return wake;
+}
+
+// ------------------------------------------------------------------ input
 
 void SdlWindowSystem::handle(const SDL_Event& ev) {
     if (!rt_) return;
@@ -378,175 +436,129 @@ void SdlWindowSystem::handle(const SDL_Event& ev) {
         // Interrupted from outside: end as End does.
         rt_->dispatch([this] { rt_->end(); });
         break;
-    case SDL_WINDOWEVENT: {
-        Window* w = bySdlId(ev.window.windowID);
-        if (!w) break;
-        switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: {
-            std::string scene = w->scene;
-            rt_->closeBox(scene);
-            break;
-        }
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-            w->dirty = true;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            for (auto& [id, ww] : windows_)
-                if (&ww == w) {
-                    std::erase(zorder_, id);
-                    zorder_.push_back(id);
-                }
-            break;
-        case SDL_WINDOWEVENT_LEAVE:
-            currentCursor_ = -1;
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            // Scenes cannot be minimised; a window manager that offers it
-            // anyway would leave a player without a taskbar no way back.
-            if (w->visible) SDL_RestoreWindow(w->sdl);
-            break;
-        default:
-            break;
-        }
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN: {
-        if (ev.button.button != SDL_BUTTON_LEFT) break;
-        Window* w = bySdlId(ev.button.windowID);
-        if (!w) break;
-        std::string scene = w->scene;
-        if (std::getenv("AZ_DEBUG_INPUT"))
-            std::fprintf(stderr, "press on %s %d,%d\n", scene.c_str(), ev.button.x, ev.button.y);
-        rt_->mouseDown(scene, toLogical(ev.button.x, scale_), toLogical(ev.button.y, scale_));
-        if (rt_->drag()) {
-            dragWindowScene_ = scene;
-            SDL_SetCursor(arrow_);
-            currentCursor_ = 0;
-            w->dirty = true;
-        }
-        break;
-    }
-    case SDL_MOUSEBUTTONUP: {
-        if (ev.button.button != SDL_BUTTON_LEFT) break;
-        // The pressed window has the pointer captured: its coordinates go on
-        // outside it, and with its place they give the point on the screen.
-        Window* pressed = bySdlId(ev.button.windowID);
-        if (!pressed) break;
-        const SDL_Point g = globalPoint(pressed->sdl, ev.button.x, ev.button.y);
-        std::string scene;
-        int x = ev.button.x, y = ev.button.y;
-        if (auto under = windowUnder(g)) {
-            scene = byId(under->first)->scene;
-            x = under->second.x;
-            y = under->second.y;
-        }
-        x = toLogical(x, scale_);
-        y = toLogical(y, scale_);
-        const bool dragging = rt_->drag().has_value();
-        if (std::getenv("AZ_DEBUG_INPUT"))
-            std::fprintf(stderr, "release at %d,%d global, %s %d,%d\n", g.x, g.y, scene.c_str(), x, y);
-        rt_->mouseUp(scene, x, y);
-        if (dragging)
-            for (auto& [id, w] : windows_) w.dirty = true;
-        if (!scene.empty()) {
-            updateCursor(scene, x, y);
-            rest_ = Rest{scene, x, y, SDL_GetTicks(), false};
-        }
-        break;
-    }
-    case SDL_KEYDOWN: {
-        Window* w = bySdlId(ev.key.windowID);
-        if (!w) break;
-        const bool shift = ev.key.keysym.mod & KMOD_SHIFT;
-        std::optional<Key> k;
-        switch (ev.key.keysym.sym) {
-        case SDLK_SPACE:
-            if (!ev.key.repeat) k = Key::Space;
-            break;
-        case SDLK_TAB: k = shift ? Key::ShiftTab : Key::Tab; break;
-        case SDLK_UP: k = Key::Up; break;
-        case SDLK_DOWN: k = Key::Down; break;
-        case SDLK_LEFT: k = Key::Left; break;
-        case SDLK_RIGHT: k = Key::Right; break;
-        case SDLK_HOME: k = Key::Home; break;
-        case SDLK_END: k = Key::End; break;
-        case SDLK_PAGEUP: k = Key::PageUp; break;
-        case SDLK_PAGEDOWN: k = Key::PageDown; break;
-        default: break;
-        }
-        if (k) {
-            std::string scene = w->scene;
-            rt_->keyDown(scene, *k);
-        }
-        break;
-    }
-    case SDL_MOUSEWHEEL: {
-        Window* w = bySdlId(ev.wheel.windowID);
-        if (!w || ev.wheel.y == 0) break;
-        const int up = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-        std::string scene = w->scene;
-        rt_->mouseWheel(scene, ev.wheel.mouseX, ev.wheel.mouseY, -up);
-        break;
-    }
-    case SDL_MOUSEMOTION: {
-        Window* w = bySdlId(ev.motion.windowID);
-        if (!w) break;
-        // A list box's scroll thumb follows the held pointer.
-        if ((ev.motion.state & SDL_BUTTON_LMASK) && !rt_->drag()) rt_->mouseMove(w->scene, ev.motion.x, ev.motion.y);
-        if (rt_->drag()) {
-            const SDL_Point g = globalPoint(w->sdl, ev.motion.x, ev.motion.y);
-            auto under = windowUnder(g);
-            std::string scene = under ? byId(under->first)->scene : std::string();
-            int x = under ? toLogical(under->second.x, scale_) : 0, y = under ? toLogical(under->second.y, scale_) : 0;
-            rt_->mouseMove(scene, x, y);
-            if (std::getenv("AZ_DEBUG_INPUT"))
-                std::fprintf(stderr, "drag over %s %d,%d (global %d,%d)\n", scene.c_str(), x, y, g.x, g.y);
-            for (auto& [id, ww] : windows_) ww.dirty = true;
-        } else {
-            const int x = toLogical(ev.motion.x, scale_), y = toLogical(ev.motion.y, scale_);
-            updateCursor(w->scene, x, y);
-            // A tooltip stays while the pointer stays over the same control.
-            const std::string tip = rt_->toolTipAt(w->scene, x, y);
-            if (rest_.shown && tip != rt_->toolTipAt(rest_.scene, rest_.x, rest_.y)) hideToolTip();
-            if (!rest_.shown) rest_ = Rest{w->scene, x, y, SDL_GetTicks(), false};
-        }
-        break;
-    }
-    default:
-        break;
+    case SDL_WINDOWEVENT: onWindowEvent(ev.window); break;
+    case SDL_MOUSEBUTTONDOWN: onPress(ev.button); break;
+    case SDL_MOUSEBUTTONUP: onRelease(ev.button); break;
+    case SDL_MOUSEMOTION: onMotion(ev.motion); break;
+    case SDL_MOUSEWHEEL: onWheel(ev.wheel); break;
+    case SDL_KEYDOWN: onKey(ev.key); break;
+    default: break;
     }
 }
 
-void SdlWindowSystem::present(WindowId, Window& w) {
+void SdlWindowSystem::onWindowEvent(const SDL_WindowEvent& ev) {
+    Window* w = bySdlId(ev.windowID);
+    if (!w) return;
+    // The runtime is given copies of scene names: a handler may unload the
+    // scene, and its window with the name, before the call returns.
+    switch (ev.event) {
+    case SDL_WINDOWEVENT_CLOSE: rt_->closeBox(std::string(w->scene)); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN: w->dirty = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: toFront(w->id); break;
+    case SDL_WINDOWEVENT_LEAVE: currentCursor_ = -1; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        // Scenes cannot be minimised; a window manager that offers it
+        // anyway would leave a player without a taskbar no way back.
+        if (w->visible) SDL_RestoreWindow(w->sdl.get());
+        break;
+    default: break;
+    }
+}
+
+void SdlWindowSystem::onPress(const SDL_MouseButtonEvent& ev) {
+    if (ev.button != SDL_BUTTON_LEFT) return;
+    Window* w = bySdlId(ev.windowID);
+    if (!w) return;
+    const std::string scene = w->scene;
+    note("press on %s %d,%d\n", scene.c_str(), ev.x, ev.y);
+    rt_->mouseDown(scene, toLogical(ev.x, scale_), toLogical(ev.y, scale_));
+    if (rt_->drag()) {
+        // During a drag the pointer is the arrow.
+        SDL_SetCursor(arrow_.get());
+        currentCursor_ = 0;
+        if (Window* still = bySdlId(ev.windowID)) still->dirty = true;
+    }
+}
+
+void SdlWindowSystem::onRelease(const SDL_MouseButtonEvent& ev) {
+    if (ev.button != SDL_BUTTON_LEFT) return;
+    // The pressed window has the pointer captured: its coordinates go on
+    // outside it, and with its place they give the point on the screen.
+    Window* pressed = bySdlId(ev.windowID);
+    if (!pressed) return;
+    const SDL_Point g = globalPoint(pressed->sdl.get(), ev.x, ev.y);
+    const ScenePoint p = sceneAt(g);
+    const bool dragging = rt_->drag().has_value();
+    note("release at %d,%d global, %s %d,%d\n", g.x, g.y, p.scene.c_str(), p.x, p.y);
+    rt_->mouseUp(p.scene, p.x, p.y);
+    if (dragging) markAllChanged();  // the outline goes
+    if (!p.scene.empty()) {
+        updateCursor(p.scene, p.x, p.y);
+        rest_ = Rest{p.scene, p.x, p.y, SDL_GetTicks(), false};
+    }
+}
+
+void SdlWindowSystem::onMotion(const SDL_MouseMotionEvent& ev) {
+    Window* w = bySdlId(ev.windowID);
+    if (!w) return;
+    // A list box's scroll thumb follows the held pointer.
+    if ((ev.state & SDL_BUTTON_LMASK) && !rt_->drag())
+        rt_->mouseMove(w->scene, toLogical(ev.x, scale_), toLogical(ev.y, scale_));
+    if (rt_->drag())
+        onDragMotion(*w, ev);
+    else
+        onHover(*w, ev);
+}
+
+void SdlWindowSystem::onDragMotion(const Window& w, const SDL_MouseMotionEvent& ev) {
+    // The outline follows the pointer across the windows.
+    const SDL_Point g = globalPoint(w.sdl.get(), ev.x, ev.y);
+    const ScenePoint p = sceneAt(g);
+    rt_->mouseMove(p.scene, p.x, p.y);
+    note("drag over %s %d,%d (global %d,%d)\n", p.scene.c_str(), p.x, p.y, g.x, g.y);
+    markAllChanged();
+}
+
+void SdlWindowSystem::onHover(const Window& w, const SDL_MouseMotionEvent& ev) {
+    const int x = toLogical(ev.x, scale_), y = toLogical(ev.y, scale_);
+    updateCursor(w.scene, x, y);
+    // A tooltip stays while the pointer stays over the same control.
+    const std::string tip = rt_->toolTipAt(w.scene, x, y);
+    if (rest_.shown && tip != rt_->toolTipAt(rest_.scene, rest_.x, rest_.y)) hideToolTip();
+    if (!rest_.shown) rest_ = Rest{w.scene, x, y, SDL_GetTicks(), false};
+}
+
+void SdlWindowSystem::onWheel(const SDL_MouseWheelEvent& ev) {
+    Window* w = bySdlId(ev.windowID);
+    if (!w || ev.y == 0) return;
+    const int up = ev.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.y : ev.y;
+    rt_->mouseWheel(std::string(w->scene), toLogical(ev.mouseX, scale_), toLogical(ev.mouseY, scale_), -up);
+}
+
+void SdlWindowSystem::onKey(const SDL_KeyboardEvent& ev) {
+    Window* w = bySdlId(ev.windowID);
+    if (!w) return;
+    if (auto k = keyOf(ev)) rt_->keyDown(std::string(w->scene), *k);
+}
+
+// ------------------------------------------------------------------ paint
+
+void SdlWindowSystem::present(Window& w) {
     const Scene* s = rt_ ? rt_->find(w.scene) : nullptr;
     if (!s || !s->isLoaded()) return;
-    SDL_Surface* target = SDL_GetWindowSurface(w.sdl);
-    if (!target) return;
-    cairo_surface_t* canvas = renderScene(*rt_, *s);
+    if (!SDL_GetWindowSurface(w.sdl.get())) return;
+    CanvasPtr canvas(renderScene(*rt_, *s));
     // The drag outline follows the pointer, inverted, also across windows.
     if (const auto& d = rt_->drag(); d && d->pointerScene == w.scene) {
-        cairo_t* cr = cairo_create(canvas);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 1);
-        cairo_rectangle(cr, d->pointerX - d->offsetX + 0.5, d->pointerY - d->offsetY + 0.5, d->w - 1, d->h - 1);
-        cairo_stroke(cr);
-        cairo_destroy(cr);
+        CairoPtr cr(cairo_create(canvas.get()));
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_set_line_width(cr.get(), 1);
+        cairo_rectangle(cr.get(), d->pointerX - d->offsetX + 0.5, d->pointerY - d->offsetY + 0.5, d->w - 1, d->h - 1);
+        cairo_stroke(cr.get());
     }
-    cairo_surface_flush(canvas);
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-        cairo_image_surface_get_data(canvas), cairo_image_surface_get_width(canvas),
-        cairo_image_surface_get_height(canvas), 32, cairo_image_surface_get_stride(canvas),
-        SDL_PIXELFORMAT_ARGB8888);
-    if (src) {
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(src, nullptr, target, nullptr);
-        SDL_FreeSurface(src);
-        SDL_UpdateWindowSurface(w.sdl);
-        trace(w.scene);
-    }
-    cairo_surface_destroy(canvas);
+    if (blit(canvas.get(), w.sdl.get())) trace(w.scene);
     w.dirty = false;
 }
 
@@ -563,37 +575,29 @@ void SdlWindowSystem::trace(const std::string& scene) {
     if (n > 0 && write(traceFd_, line, static_cast<size_t>(std::min<int>(n, sizeof line - 1))) < 0) traceFd_ = -1;
 }
 
+// The one place windows are painted: those shown and marked changed, by the
+// runtime (invalidate), the window system (exposure, the drag outline) or a
+// movie or banner frame falling due (the frame interval).
 void SdlWindowSystem::repaintAll() {
     for (auto& [id, w] : windows_)
-        if (w.visible && w.dirty) present(id, w);
+        if (w.visible && w.dirty) present(w);
 }
+
+// ------------------------------------------------------------------- loop
 
 void SdlWindowSystem::step(Clock& clock, int64_t until) {
     clock_ = &clock;
     // Movies and banners mark their windows changed when a new frame is due
-    // and say when the next one is; a window is painted only when changed.
+    // and say when the next one is.
     const int frameIn = frameInterval_ ? frameInterval_() : 0;
     repaintAll();
-    int64_t now = clock.now();
+    const int64_t now = clock.now();
     int64_t wake = until;
     if (auto due = rt_->nextDue()) wake = std::min(wake, *due);
     if (frameIn > 0) wake = std::min(wake, now + frameIn);
-    // Bring up the tooltip of a resting pointer, or wake when it is due.
-    if (!rest_.shown && !rest_.scene.empty() && !rt_->drag() &&
-        !rt_->toolTipAt(rest_.scene, rest_.x, rest_.y).empty()) {
-        const Uint32 restedFor = SDL_GetTicks() - rest_.since;
-        if (restedFor >= kToolTipDelay) {
-            for (auto& [id, w] : windows_)
-                if (w.scene == rest_.scene && w.visible)
-                    showToolTip(rt_->toolTipAt(rest_.scene, rest_.x, rest_.y),
-                                globalPoint(w.sdl, toDevice(rest_.x, scale_), toDevice(rest_.y, scale_)));
-            rest_.shown = true;
-        } else {
-            wake = std::min<int64_t>(wake, now + (kToolTipDelay - restedFor));
-        }
-    }
+    wake = restingPointer(now, wake);
     SDL_Event ev;
-    int timeout = static_cast<int>(std::clamp<int64_t>(wake - now, 0, 1000000));
+    const int timeout = static_cast<int>(std::clamp<int64_t>(wake - now, 0, 1000000));
     if (SDL_WaitEventTimeout(&ev, timeout)) {
         handle(ev);
         while (!rt_->ended() && SDL_PollEvent(&ev)) handle(ev);
@@ -610,6 +614,7 @@ void SdlWindowSystem::runFor(Clock& clock, int64_t ms) {
     do {
         step(clock, until);
     } while (rt_ && !rt_->ended() && clock.now() < until);
+    // Whoever runs us for a while finds the windows painted.
     if (rt_ && !rt_->ended()) repaintAll();
 }
 

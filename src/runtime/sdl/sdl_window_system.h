@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,16 @@
 #include "runtime/runtime.h"
 
 namespace az {
+
+// Gives back to SDL what it made for us.
+struct SdlFree {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlFree>;
+using SdlCursorPtr = std::unique_ptr<SDL_Cursor, SdlFree>;
+using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlFree>;
 
 class SdlWindowSystem : public WindowSystem {
 public:
@@ -32,7 +43,8 @@ public:
     double scale() const { return scale_; }
     // Xft.dpi of the display's X resources, if the desktop sets it.
     static std::optional<double> desktopDpi();
-    // Something that animates (movies, banners) asks to be woken this often.
+    // Movies and banners: marks the windows whose frame is due as changed
+    // and says in how many ms the next one is (0: none is coming).
     void setFrameInterval(std::function<int()> f) { frameInterval_ = std::move(f); }
 
     WindowId createWindow(const std::string& scene, const WindowDesc& w) override;
@@ -43,42 +55,35 @@ public:
     void fatalError(const std::string& message) override;
 
     // Runs the game until it ends: sleeps in the event wait until the next
-    // timer tick or input, delivers it, repaints what changed.
+    // timer tick, frame or input, delivers it, repaints what changed.
     void run(Clock& clock);
     // Runs for a while (scripts in real windows), or until the game ends.
     void runFor(Clock& clock, int64_t ms);
     // Handles what is pending without waiting and repaints.
     void pump(Clock& clock) { runFor(clock, 0); }
-    void repaintAll();
     // The SDL window of a scene's window, for tests; null when it has none.
     SDL_Window* sdlWindow(WindowId id) {
         Window* w = byId(id);
-        return w ? w->sdl : nullptr;
+        return w ? w->sdl.get() : nullptr;
     }
 
 private:
+    // SDL's video, up from before the first window to after the last.
+    struct Video {
+        Video();
+        ~Video();
+        Video(const Video&) = delete;
+        Video& operator=(const Video&) = delete;
+    };
+
     struct Window {
+        WindowId id = 0;
         std::string scene;
-        SDL_Window* sdl = nullptr;
+        SdlWindowPtr sdl;
         bool dirty = true;
         bool visible = false;
         bool placed = false;  // centred once, when first shown
     };
-
-    Window* byId(WindowId id);
-    Window* bySdlId(Uint32 id);
-    std::optional<std::pair<WindowId, SDL_Point>> windowUnder(SDL_Point global);
-    // A point of a window's client area on the screen.
-    static SDL_Point globalPoint(SDL_Window* win, int x, int y);
-    void handle(const SDL_Event& ev);
-    void present(WindowId id, Window& w);
-    void updateCursor(const std::string& scene, int x, int y);
-    void step(Clock& clock, int64_t until);
-    void applyX11Hints(SDL_Window* win);
-    static void centre(SDL_Window* win);
-    void showToolTip(const std::string& text, SDL_Point at);
-    void trace(const std::string& scene);
-    void hideToolTip();
 
     // The pointer at rest shows the tooltip of what lies under it.
     struct Rest {
@@ -87,22 +92,68 @@ private:
         Uint32 since = 0;
         bool shown = false;
     };
-    Rest rest_;
-    SDL_Window* tip_ = nullptr;
 
+    // A point of a scene's client area, in logical pixels; no scene when
+    // the point lies outside every window of the game.
+    struct ScenePoint {
+        std::string scene;
+        int x = 0, y = 0;
+    };
+
+    Window* byId(WindowId id);
+    Window* bySdlId(Uint32 id);
+    // The topmost shown window at a point of the screen.
+    ScenePoint sceneAt(SDL_Point global);
+    // A point of a window's client area on the screen.
+    static SDL_Point globalPoint(SDL_Window* win, int x, int y);
+    void toFront(WindowId id);
+    void markAllChanged();
+
+    // The loop: paint what changed, sleep until something is due, handle it.
+    void step(Clock& clock, int64_t until);
+    void repaintAll();
+    void present(Window& w);
+    void trace(const std::string& scene);
+
+    // Input, one kind of event each.
+    void handle(const SDL_Event& ev);
+    void onWindowEvent(const SDL_WindowEvent& ev);
+    void onPress(const SDL_MouseButtonEvent& ev);
+    void onRelease(const SDL_MouseButtonEvent& ev);
+    void onMotion(const SDL_MouseMotionEvent& ev);
+    void onDragMotion(const Window& w, const SDL_MouseMotionEvent& ev);
+    void onHover(const Window& w, const SDL_MouseMotionEvent& ev);
+    void onWheel(const SDL_MouseWheelEvent& ev);
+    void onKey(const SDL_KeyboardEvent& ev);
+    // What the input does, on stderr when AZ_DEBUG_INPUT is set.
+    void note(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    void updateCursor(const std::string& scene, int x, int y);
+    SDL_Cursor* cursorOf(int asset);
+    // Wakes at the tooltip's time, or brings it up; the wake time, at most `wake`.
+    int64_t restingPointer(int64_t now, int64_t wake);
+    void showToolTip(const std::string& text, SDL_Point at);
+    void hideToolTip();
+
+    void applyX11Hints(SDL_Window* win);
+    static void centre(SDL_Window* win);
+
+    Video video_;  // first: the windows and cursors below go before it
     Runtime* rt_ = nullptr;
     std::map<WindowId, Window> windows_;
     std::vector<WindowId> zorder_;  // bottom to top, as we raised them
     WindowId next_ = 1;
     std::function<std::optional<CursorImage>(int, int)> images_;
     std::function<int()> frameInterval_;
-    std::map<int, SDL_Cursor*> cursors_;
-    SDL_Cursor* arrow_ = nullptr;
+    std::map<int, SdlCursorPtr> cursors_;  // by asset; null where it has none
+    SdlCursorPtr arrow_;
     int currentCursor_ = -1;
     double scale_ = 1.0;
-    std::string dragWindowScene_;
+    Rest rest_;
+    SdlWindowPtr tip_;
     const Clock* clock_ = nullptr;  // the loop's, for the trace
     int traceFd_ = -1;
+    bool debugInput_ = false;
 };
 
 }  // namespace az
