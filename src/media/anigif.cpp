@@ -38,8 +38,7 @@ public:
         cairo_paint(cr);
         if (!frames_.empty()) {
             const int i = frameAt(m_->clock.now());
-            cairo_set_source_surface(cr, frames_[i], r.x + (r.w - w_) / 2, r.y + (r.h - h_) / 2);
-            cairo_paint(cr);
+            paintPixels(cr, frames_[i], r.x + (r.w - w_) / 2, r.y + (r.h - h_) / 2);
             painted_ = i;
         }
         cairo_restore(cr);
