@@ -39,10 +39,11 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 class Catalogue : public PictureSource {
 public:
     // folder: where the rendered pictures are (the program folder's assets/).
-    // At the display scales 2 and 3 the pictures come from the sets rendered
-    // for them at build time (assets@2x/, assets@3x/ beside the folder); at
-    // any other scale each is rendered from its drawing (art/ beside the
-    // folder) at its exact size in device pixels when it is first needed.
+    // At the display scales 1, 2 and 3 the pictures come from the sets
+    // rendered for them at build time (the folder, and assets@2x/ and
+    // assets@3x/ beside it); at any other scale each is drawn from its SVG
+    // (art/ beside the folder) at its exact size in device pixels when it is
+    // first needed, and kept for the run.
     // Every picture carries its scale as its surface's device scale, so that
     // it measures in logical pixels.
     explicit Catalogue(std::string folder, double scale = 1.0);
