@@ -171,27 +171,41 @@ TEST(Scale, CursorsAreScaledWithTheirHotSpots) {
     }
 }
 
+// The mean colour of each BLOCK x BLOCK square of pixels, COLS x ROWS of
+// them from the top-left corner, channel by channel.
+std::vector<double> blockMeans(cairo_surface_t* s, int block, int cols, int rows) {
+    cairo_surface_flush(s);
+    const unsigned char* p = cairo_image_surface_get_data(s);
+    const int st = cairo_image_surface_get_stride(s);
+    std::vector<double> out;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < cols; ++bx)
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int y = by * block; y < (by + 1) * block; ++y)
+                    for (int x = bx * block; x < (bx + 1) * block; ++x) sum += p[y * st + 4 * x + c];
+                out.push_back(sum / (block * block));
+            }
+    return out;
+}
+
+// The mean difference per colour channel (0 to 255) between two pictures
+// brought to a grid of COLS x ROWS squares, A's of ka x ka pixels and B's of
+// kb x kb.
+double meanDifferenceOnGrid(cairo_surface_t* a, int ka, cairo_surface_t* b, int kb, int cols, int rows) {
+    const auto ma = blockMeans(a, ka, cols, rows), mb = blockMeans(b, kb, cols, rows);
+    double sum = 0;
+    for (size_t i = 0; i < ma.size(); ++i) sum += std::abs(ma[i] - mb[i]);
+    return sum / double(ma.size());
+}
+
 // The mean difference per channel (0 to 255) between a scale-1 picture and
 // one at scale 2 brought down to it by averaging each 2 x 2 block.
 double meanDifferenceHalved(cairo_surface_t* one, cairo_surface_t* two) {
     const int w = cairo_image_surface_get_width(one), h = cairo_image_surface_get_height(one);
     EXPECT_EQ(cairo_image_surface_get_width(two), 2 * w);
     EXPECT_EQ(cairo_image_surface_get_height(two), 2 * h);
-    cairo_surface_flush(one);
-    cairo_surface_flush(two);
-    const unsigned char* a = cairo_image_surface_get_data(one);
-    const unsigned char* b = cairo_image_surface_get_data(two);
-    const int sa = cairo_image_surface_get_stride(one), sb = cairo_image_surface_get_stride(two);
-    double sum = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int q = 0;
-                for (int j = 0; j < 2; ++j)
-                    for (int i = 0; i < 2; ++i) q += b[(2 * y + j) * sb + (2 * x + i) * 4 + c];
-                sum += std::abs(a[y * sa + x * 4 + c] - q / 4.0);
-            }
-    return sum / (double(w) * h * 3);
+    return meanDifferenceOnGrid(one, 1, two, 2, w, h);
 }
 
 TEST(Scale, EverySceneAtTwoHalvedLooksAsAtOne) {
@@ -212,16 +226,7 @@ double meanDifference(cairo_surface_t* a, cairo_surface_t* b) {
     EXPECT_EQ(cairo_image_surface_get_width(b), w);
     EXPECT_EQ(cairo_image_surface_get_height(b), h);
     if (cairo_image_surface_get_width(b) != w || cairo_image_surface_get_height(b) != h) return 255;
-    cairo_surface_flush(a);
-    cairo_surface_flush(b);
-    const unsigned char* pa = cairo_image_surface_get_data(a);
-    const unsigned char* pb = cairo_image_surface_get_data(b);
-    const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
-    double sum = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) sum += std::abs(pa[y * sa + 4 * x + c] - pb[y * sb + 4 * x + c]);
-    return sum / (double(w) * h * 3);
+    return meanDifferenceOnGrid(a, 1, b, 1, w, h);
 }
 
 // A surface shrunk to W x H pixels, each the average of the area of the
@@ -354,24 +359,6 @@ TEST(Scale, TheBannerIsDrawnFrameByFrameAtFractionalScales) {
     }
 }
 
-// The mean colour of each BLOCK x BLOCK square of pixels, COLS x ROWS of
-// them from the top-left corner, channel by channel.
-std::vector<double> blockMeans(cairo_surface_t* s, int block, int cols, int rows) {
-    cairo_surface_flush(s);
-    const unsigned char* p = cairo_image_surface_get_data(s);
-    const int st = cairo_image_surface_get_stride(s);
-    std::vector<double> out;
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < cols; ++bx)
-            for (int c = 0; c < 3; ++c) {
-                double sum = 0;
-                for (int y = by * block; y < (by + 1) * block; ++y)
-                    for (int x = bx * block; x < (bx + 1) * block; ++x) sum += p[y * st + 4 * x + c];
-                out.push_back(sum / (block * block));
-            }
-    return out;
-}
-
 TEST(Scale, EverySceneAtFractionalScalesShrunkLooksAsAtOne) {
     // Both brought down to the grid they share: at 1.5 every 3 x 3 device
     // pixels are 2 x 2 logical ones, at 1.25 and 1.75 every 5 x 5 and 7 x 7
@@ -383,11 +370,7 @@ TEST(Scale, EverySceneAtFractionalScalesShrunkLooksAsAtOne) {
         for (const auto& w : windowTable()) {
             cairo_surface_t* a = renderScene(one.host.runtime(), one.scene(w.name));
             cairo_surface_t* b = renderScene(at.host.runtime(), at.scene(w.name));
-            const int cols = w.widthPx() / n, rows = w.heightPx() / n;
-            const auto ma = blockMeans(a, n, cols, rows), mb = blockMeans(b, m, cols, rows);
-            double sum = 0;
-            for (size_t i = 0; i < ma.size(); ++i) sum += std::abs(ma[i] - mb[i]);
-            EXPECT_LT(sum / double(ma.size()), 3.0) << w.name << " at " << k;
+            EXPECT_LT(meanDifferenceOnGrid(a, n, b, m, w.widthPx() / n, w.heightPx() / n), 3.0) << w.name << " at " << k;
             cairo_surface_destroy(a);
             cairo_surface_destroy(b);
         }
