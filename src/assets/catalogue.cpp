@@ -227,7 +227,7 @@ std::string Catalogue::drawingOf(int asset, bool small) const {
         if (name.rfind(prefix, 0) == 0 && name.ends_with(".svg") && name.ends_with("-16.svg") == small)
             return e.path().string();
     }
-    return artFolder_ + "/" + prefix + (small ? "16" : "") + "*.svg";
+    return artFolder_ + "/" + prefix + (small ? "*-16.svg" : "*.svg");
 }
 
 Surface Catalogue::drawn(const std::string& svg, int w, int h, std::string* error) const {
