@@ -15,6 +15,9 @@ set(expected
   share/agent-zaza/assets/45.gif
   share/agent-zaza/assets@2x/01.png
   share/agent-zaza/assets@3x/45.gif
+  share/agent-zaza/art/02-plant.svg
+  share/agent-zaza/art/common/agent.svg
+  share/agent-zaza/art/45-banner/frame-18.svg
   share/applications/${APP_ID}.desktop
   share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/scalable/apps/${APP_ID}.svg

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "runtime/scale.h"
@@ -85,13 +89,19 @@ std::string assetFileName(int id, int w, int h) {
     return buf;
 }
 
-static cairo_surface_t* fromSdl(SDL_Surface* loaded) {
+namespace {
+
+// The banner's frames each show for 100 ms; the build assembles its GIF
+// with the same delay.
+constexpr int kBannerFrameMs = 100;
+
+Surface fromSdl(SDL_Surface* loaded) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!s) return nullptr;
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s->w, s->h);
-    cairo_surface_flush(out);
-    unsigned char* dst = cairo_image_surface_get_data(out);
-    const int stride = cairo_image_surface_get_stride(out);
+    Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s->w, s->h));
+    cairo_surface_flush(out.get());
+    unsigned char* dst = cairo_image_surface_get_data(out.get());
+    const int stride = cairo_image_surface_get_stride(out.get());
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
         const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(s->pixels) + y * s->pitch);
@@ -106,111 +116,216 @@ static cairo_surface_t* fromSdl(SDL_Surface* loaded) {
     }
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
-    cairo_surface_mark_dirty(out);
+    cairo_surface_mark_dirty(out.get());
     return out;
 }
 
-cairo_surface_t* decodePicture(const std::string& path, std::string* error) {
+// A picture of w x h logical pixels measures so whatever its pixels.
+Surface measured(Surface s, int w, int h) {
+    if (s && w > 0 && h > 0)
+        cairo_surface_set_device_scale(s.get(), cairo_image_surface_get_width(s.get()) / double(w),
+                                       cairo_image_surface_get_height(s.get()) / double(h));
+    return s;
+}
+
+int devicePixels(int logical, double scale) { return std::max(1, static_cast<int>(std::lround(logical * scale))); }
+
+// The whole of a picture file: only a regular file, never a folder or a
+// pipe put in its place.
+std::optional<std::string> readPictureFile(const std::string& path, std::string* why) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) {
+        *why = "missing";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        *why = "is not a regular file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
+        *why = "cannot be read";
+        return std::nullopt;
+    }
+    if (bytes.empty()) {
+        *why = "empty";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+struct HandleRelease {
+    void operator()(RsvgHandle* h) const { g_object_unref(h); }
+};
+
+std::string taken(GError* e) {
+    std::string m = e && e->message ? e->message : "cannot be drawn";
+    if (e) g_error_free(e);
+    return m;
+}
+
+}  // namespace
+
+Surface decodePicture(const std::string& path, std::string* error) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         if (error) *error = path + ": " + IMG_GetError();
         return nullptr;
     }
-    cairo_surface_t* out = fromSdl(loaded);
+    Surface out = fromSdl(loaded);
     SDL_FreeSurface(loaded);
     if (!out && error) *error = path + ": cannot convert the picture";
     return out;
 }
 
-Catalogue::Catalogue(std::string folder, double scale) : folder_(std::move(folder)), scale_(scale) {
-    const int set = renderedSetFor(scale);
-    setScale_ = set;
-    // assets/ -> assets@2x/ beside it.
-    setFolder_ = set == 1 ? folder_ : folder_ + renderedSetFolder(set).substr(6);
-}
-
-cairo_surface_t* Catalogue::toScale(cairo_surface_t* rendered) const {
-    if (!rendered) return nullptr;
-    if (setScale_ == scale_) {
-        cairo_surface_set_device_scale(rendered, scale_, scale_);
-        return rendered;
+Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) {
+    GError* e = nullptr;
+    std::unique_ptr<RsvgHandle, HandleRelease> handle(rsvg_handle_new_from_file(svg.c_str(), &e));
+    if (!handle) {
+        if (error) *error = svg + ": " + taken(e);
+        return nullptr;
     }
-    // Down from the larger set, smoothly, to the pixels of this scale.
-    const int w = cairo_image_surface_get_width(rendered), h = cairo_image_surface_get_height(rendered);
-    const int lw = static_cast<int>(std::lround(w / setScale_)), lh = static_cast<int>(std::lround(h / setScale_));
-    const int dw = std::max(1, static_cast<int>(std::lround(lw * scale_)));
-    const int dh = std::max(1, static_cast<int>(std::lround(lh * scale_)));
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
-    cairo_t* cr = cairo_create(out);
-    cairo_scale(cr, double(dw) / w, double(dh) / h);
-    cairo_set_source_surface(cr, rendered, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
+    double iw = 0, ih = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &iw, &ih) || iw <= 0 || ih <= 0) {
+        if (error) *error = svg + ": the drawing has no size";
+        return nullptr;
+    }
+    Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    cairo_t* cr = cairo_create(out.get());
+    // As rsvg-convert draws the build's sets: the whole drawing scaled to
+    // the picture in each direction.
+    cairo_scale(cr, w / iw, h / ih);
+    const RsvgRectangle viewport{0, 0, iw, ih};
+    const bool ok = rsvg_handle_render_document(handle.get(), cr, &viewport, &e);
     cairo_destroy(cr);
-    cairo_surface_destroy(rendered);
-    cairo_surface_set_device_scale(out, double(dw) / lw, double(dh) / lh);
+    if (!ok) {
+        if (error) *error = svg + ": " + taken(e);
+        return nullptr;
+    }
+    cairo_surface_flush(out.get());
     return out;
 }
 
-Catalogue::~Catalogue() {
-    for (auto& [f, s] : cache_)
-        if (s) cairo_surface_destroy(s);
-    for (auto& [id, v] : frames_)
-        for (auto* s : v) cairo_surface_destroy(s);
+Catalogue::Catalogue(std::string folder, double scale) : folder_(std::move(folder)), scale_(scale) {
+    const int set = renderedSetFor(scale);
+    fromArt_ = set != scale;
+    // assets/ -> assets@2x/ and art/ beside it.
+    setFolder_ = set == 1 ? folder_ : folder_ + renderedSetFolder(set).substr(6);
+    artFolder_ = (std::filesystem::path(folder_).parent_path() / "art").string();
 }
 
-cairo_surface_t* Catalogue::load(const std::string& file, int countAs) {
-    auto it = cache_.find(file);
-    if (it != cache_.end()) return it->second;
+Catalogue::~Catalogue() = default;
+
+std::string Catalogue::drawingOf(int asset, bool small) const {
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", asset);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(artFolder_, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.ends_with(".svg") && name.ends_with("-16.svg") == small)
+            return e.path().string();
+    }
+    return artFolder_ + "/" + prefix + (small ? "*-16.svg" : "*.svg");
+}
+
+Surface Catalogue::drawn(const std::string& svg, int w, int h, std::string* error) const {
+    return measured(renderDrawing(svg, devicePixels(w, scale_), devicePixels(h, scale_), error), w, h);
+}
+
+cairo_surface_t* Catalogue::load(const std::string& file, int asset, int w, int h) {
+    const std::string key = file + "@" + std::to_string(w) + "x" + std::to_string(h);
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second.get();
     std::string err;
-    cairo_surface_t* s = toScale(decodePicture(setFolder_ + "/" + file, &err));
+    Surface s = fromArt_ ? drawn(drawingOf(asset, file.ends_with("-16.png")), w, h, &err)
+                         : measured(decodePicture(setFolder_ + "/" + file, &err), w, h);
     if (!s) std::fprintf(stderr, "agent-zaza: picture missing: %s\n", err.c_str());
-    decodes_[countAs]++;
-    cache_[file] = s;
-    return s;
+    decodes_[asset]++;
+    return (cache_[key] = std::move(s)).get();
 }
 
 cairo_surface_t* Catalogue::picture(int asset, int w, int h) {
     const AssetRecord& r = assetRecord(asset);
     if (r.kind == AssetKind::Vector) {
-        // Pre-rendered at the sizes it is drawn at; any other size uses the
-        // nearest and is scaled by the painter.
+        // Drawn at run time at the size asked for; the build renders it at
+        // the two sizes its images have, and the others use the nearest,
+        // scaled by the painter.
+        if (fromArt_ && w > 0 && h > 0) return load(assetFileName(asset, w, h), asset, w, h);
         if (!((w == 686 && h == 613) || (w == 694 && h == 547))) {
             w = 686;
             h = 613;
         }
-        return load(assetFileName(asset, w, h), asset);
+        return load(assetFileName(asset, w, h), asset, w, h);
     }
     if (r.kind == AssetKind::Icon && w == 16 && h == 16) return smallIcon(asset);
     if (r.kind == AssetKind::Animated) {
         const auto& f = frames(asset);
         return f.empty() ? nullptr : f.front();
     }
-    return load(assetFileName(asset), asset);
+    return load(assetFileName(asset), asset, r.w, r.h);
 }
 
 cairo_surface_t* Catalogue::smallIcon(int asset) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d-16.png", asset);
-    return load(buf, asset);
+    return load(buf, asset, 16, 16);
 }
 
-const std::vector<cairo_surface_t*>& Catalogue::frames(int asset) {
-    auto it = frames_.find(asset);
-    if (it != frames_.end()) return it->second;
-    std::vector<cairo_surface_t*>& out = frames_[asset];
+const Animation& Catalogue::animation(int asset) {
+    auto it = animations_.find(asset);
+    if (it != animations_.end()) return it->second.shown;
+    Frames& out = animations_[asset];
     decodes_[asset]++;
-    std::string path = setFolder_ + "/" + assetFileName(asset);
-    IMG_Animation* anim = IMG_LoadAnimation(path.c_str());
-    if (!anim) {
-        std::fprintf(stderr, "agent-zaza: picture missing: %s: %s\n", path.c_str(), IMG_GetError());
-        return out;
+    const AssetRecord& r = assetRecord(asset);
+    auto keep = [&](Surface s, int delay) {
+        out.shown.frames.push_back(s.get());
+        out.shown.delaysMs.push_back(delay > 0 ? delay : kBannerFrameMs);
+        out.owned.push_back(std::move(s));
+    };
+    if (fromArt_) {
+        // Each frame drawn whole at the scale: the same as the build's
+        // frames, which change only a band, laid over the first.
+        std::vector<std::string> svgs;
+        std::error_code ec;
+        const auto dir = std::filesystem::path(artFolder_) / (std::to_string(asset) + "-banner");
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+            if (e.path().extension() == ".svg") svgs.push_back(e.path().string());
+        std::sort(svgs.begin(), svgs.end());
+        if (svgs.empty()) out.shown.problem = dir.string() + ": missing";
+        for (const std::string& svg : svgs) {
+            Surface s = drawn(svg, r.w, r.h, &out.shown.problem);
+            if (!s) break;
+            keep(std::move(s), kBannerFrameMs);
+        }
+        return out.shown;
     }
-    for (int i = 0; i < anim->count; ++i)
-        if (cairo_surface_t* s = toScale(fromSdl(anim->frames[i]))) out.push_back(s);
+    const std::string path = setFolder_ + "/" + assetFileName(asset);
+    std::string why;
+    const auto bytes = readPictureFile(path, &why);
+    if (!bytes) {
+        out.shown.problem = path + ": " + why;
+        return out.shown;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    IMG_Animation* anim = rw ? IMG_LoadAnimationTyped_RW(rw, 1, "GIF") : nullptr;
+    if (!anim || anim->count <= 0) {
+        out.shown.problem = path + ": cannot decode (" + IMG_GetError() + ")";
+        if (anim) IMG_FreeAnimation(anim);
+        return out.shown;
+    }
+    for (int i = 0; i < anim->count; ++i) {
+        Surface s = measured(fromSdl(anim->frames[i]), r.w, r.h);
+        if (!s) break;
+        keep(std::move(s), anim->delays[i]);
+    }
+    // A whole GIF ends with its trailer byte; SDL_image keeps the frames of
+    // a cut one that it could read.
+    if (bytes->back() != 0x3B)
+        out.shown.problem = path + ": truncated; showing the " + std::to_string(anim->count) + " frames it holds";
     IMG_FreeAnimation(anim);
-    return out;
+    return out.shown;
 }
 
 std::optional<CursorImage> Catalogue::cursorImage(int asset) {

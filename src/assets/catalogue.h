@@ -30,47 +30,69 @@ const AssetRecord& assetRecord(int id);
 // The rendered file of an asset in the assets folder.
 std::string assetFileName(int id, int w = 0, int h = 0);
 
+// Owns a cairo surface.
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
 class Catalogue : public PictureSource {
 public:
     // folder: where the rendered pictures are (the program folder's assets/).
-    // At a display scale the pictures come from the set rendered for it
-    // (assets@2x/, assets@3x/ beside the folder); a fractional scale is made
-    // from the next larger set, never by enlarging a smaller one. Every
-    // picture carries its scale as its surface's device scale, so that it
-    // measures in logical pixels.
+    // At the display scales 1, 2 and 3 the pictures come from the sets
+    // rendered for them at build time (the folder, and assets@2x/ and
+    // assets@3x/ beside it); at any other scale each is drawn from its SVG
+    // (art/ beside the folder) at its exact size in device pixels when it is
+    // first needed, and kept for the run.
+    // Every picture carries its scale as its surface's device scale, so that
+    // it measures in logical pixels.
     explicit Catalogue(std::string folder, double scale = 1.0);
     ~Catalogue() override;
 
     cairo_surface_t* picture(int asset, int w = 0, int h = 0) override;
+    const Animation& animation(int asset) override;
     // An icon's small image.
     cairo_surface_t* smallIcon(int asset);
     // The animated picture's frames, each complete as it shows on screen.
-    const std::vector<cairo_surface_t*>& frames(int asset);
+    const std::vector<cairo_surface_t*>& frames(int asset) { return animation(asset).frames; }
 
     // A cursor, or an icon used as one (its hot spot at its centre).
     std::optional<CursorImage> cursorImage(int asset);
 
-    // How often an asset file was decoded in this run.
+    // How often an asset's file was decoded or drawn in this run.
     int decodes(int asset) const;
     const std::string& folder() const { return folder_; }
     double scale() const { return scale_; }
+    // Whether the pictures are drawn from art/ at run time at this scale.
+    bool drawsAtRunTime() const { return fromArt_; }
 
 private:
-    cairo_surface_t* load(const std::string& file, int countAs);
-    // A picture decoded from the rendered set, brought to the display scale.
-    cairo_surface_t* toScale(cairo_surface_t* rendered) const;
+    // A picture by its file in the rendered set, or drawn from its drawing
+    // at the natural size w x h (logical pixels).
+    cairo_surface_t* load(const std::string& file, int asset, int w, int h);
+    std::string drawingOf(int asset, bool small) const;
+    Surface drawn(const std::string& svg, int w, int h, std::string* error) const;
 
     std::string folder_;
     std::string setFolder_;  // where the rendered set of the scale lies
+    std::string artFolder_;  // the drawings
     double scale_ = 1.0;
-    double setScale_ = 1.0;  // the scale that set is rendered at
-    std::map<std::string, cairo_surface_t*> cache_;  // by file name
-    std::map<int, std::vector<cairo_surface_t*>> frames_;
+    bool fromArt_ = false;
+    std::map<std::string, Surface> cache_;  // by file name and size
+    struct Frames {
+        std::vector<Surface> owned;
+        Animation shown;
+    };
+    std::map<int, Frames> animations_;
     std::map<int, int> decodes_;
 };
 
 // Decodes a picture file with SDL2_image into a premultiplied cairo surface;
 // null with a message when it cannot.
-cairo_surface_t* decodePicture(const std::string& path, std::string* error);
+Surface decodePicture(const std::string& path, std::string* error);
+
+// Draws an SVG file with librsvg into a w x h device-pixel surface, its
+// drawing stretched to fill it exactly; null with a message when it cannot.
+Surface renderDrawing(const std::string& svg, int w, int h, std::string* error);
 
 }  // namespace az

@@ -1,16 +1,11 @@
-// AniGIF1: the makers' animated banner on the credits. SDL_image decodes
-// the GIF and composites its frames (each left in place under the next,
-// transparent pixels showing what was there). The frames follow the game
-// clock from the moment the scene loads and repeat without end.
+// AniGIF1: the makers' animated banner on the credits. Its frames come from
+// the game's pictures, decoded once there, each complete as it shows (each
+// GIF frame left in place under the next). They follow the game clock from
+// the moment the scene loads and repeat without end.
 //
 // The 468 x 60 banner sits in its 457 x 65 rectangle at natural size,
 // centred: 5 columns are cut at the left and 6 at the right, and 2 rows of
 // the background colour show above it and 3 below.
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstdio>
-
 #include "media/internal.h"
 #include "runtime/painter.h"
 
@@ -20,14 +15,9 @@ namespace {
 
 class AniGif : public AnimatedComponent {
 public:
-    AniGif(ImplPtr m, const Control& c, const std::string& file, int pixelsPerLogical)
-        : m_(std::move(m)), back_(c.p.hasBackColor ? c.p.backColor : 0x00C0C0C0u), start_(m_->clock.now()),
-          ppl_(std::max(1, pixelsPerLogical)) {
-        load(file);
-    }
-
-    ~AniGif() override {
-        for (cairo_surface_t* s : frames_) cairo_surface_destroy(s);
+    AniGif(ImplPtr m, const Control& c)
+        : m_(std::move(m)), back_(c.p.hasBackColor ? c.p.backColor : 0x00C0C0C0u), start_(m_->clock.now()) {
+        load(c.p.picture);
     }
 
     void setProperty(std::string_view, const Value&) override {}
@@ -48,8 +38,7 @@ public:
         cairo_paint(cr);
         if (!frames_.empty()) {
             const int i = frameAt(m_->clock.now());
-            cairo_set_source_surface(cr, frames_[i], r.x + (r.w - w_) / 2, r.y + (r.h - h_) / 2);
-            cairo_paint(cr);
+            paintPixels(cr, frames_[i], r.x + (r.w - w_) / 2, r.y + (r.h - h_) / 2);
             painted_ = i;
         }
         cairo_restore(cr);
@@ -86,51 +75,20 @@ private:
         return static_cast<int>(delays_.size()) - 1;
     }
 
-    void load(const std::string& file) {
-        std::string why;
-        auto bytes = readWholeFile(file, &why);
-        if (!bytes) {
-            m_->problem("banner: " + file + ": " + why + "; showing no banner");
+    void load(int asset) {
+        static const Animation none;
+        PictureSource* pictures = m_->rt ? m_->rt->pictures() : nullptr;
+        const Animation& a = pictures ? pictures->animation(asset) : none;
+        if (a.frames.empty()) {
+            m_->problem("banner: " + (a.problem.empty() ? "no pictures" : a.problem) + "; showing no banner");
             return;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        IMG_Animation* anim = rw ? IMG_LoadAnimationTyped_RW(rw, 1, "GIF") : nullptr;
-        if (!anim || anim->count <= 0) {
-            m_->problem("banner: " + file + ": cannot decode (" + IMG_GetError() + "); showing no banner");
-            if (anim) IMG_FreeAnimation(anim);
-            return;
-        }
-        // A whole GIF ends with its trailer byte; SDL_image keeps the frames
-        // of a cut one that it could read.
-        if (bytes->back() != 0x3B)
-            m_->problem("banner: " + file + ": truncated; showing the " + std::to_string(anim->count) +
-                        " frames it holds");
-        const int pw = anim->w, ph = anim->h;
-        w_ = pw / ppl_;
-        h_ = ph / ppl_;
-        for (int i = 0; i < anim->count; ++i) {
-            SDL_Surface* argb = SDL_ConvertSurfaceFormat(anim->frames[i], SDL_PIXELFORMAT_ARGB8888, 0);
-            if (!argb) break;
-            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-            cairo_surface_set_device_scale(s, ppl_, ppl_);
-            unsigned char* dst = cairo_image_surface_get_data(s);
-            const int stride = cairo_image_surface_get_stride(s);
-            for (int y = 0; y < ph && y < argb->h; ++y) {
-                const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-                auto* out = reinterpret_cast<uint32_t*>(dst + y * stride);
-                for (int x = 0; x < pw && x < argb->w; ++x) {
-                    // Cairo wants premultiplied alpha.
-                    const uint32_t p = src[x], a = p >> 24;
-                    auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-                    out[x] = a << 24 | pm((p >> 16) & 0xFF) << 16 | pm((p >> 8) & 0xFF) << 8 | pm(p & 0xFF);
-                }
-            }
-            cairo_surface_mark_dirty(s);
-            SDL_FreeSurface(argb);
-            frames_.push_back(s);
-            delays_.push_back(anim->delays[i] > 0 ? anim->delays[i] : 100);
-        }
-        IMG_FreeAnimation(anim);
+        if (!a.problem.empty()) m_->problem("banner: " + a.problem);
+        frames_ = a.frames;
+        delays_ = a.delaysMs;
+        const Size logical = logicalSize(frames_.front());
+        w_ = logical.w;
+        h_ = logical.h;
         cycle_ = 0;
         for (int d : delays_) cycle_ += d;
         if (cycle_ <= 0) cycle_ = 1;
@@ -139,9 +97,8 @@ private:
     ImplPtr m_;
     VbColor back_;
     int64_t start_;
-    int ppl_ = 1;    // frame pixels per logical pixel
     int w_ = 0, h_ = 0;  // logical pixels
-    std::vector<cairo_surface_t*> frames_;
+    std::vector<cairo_surface_t*> frames_;  // the pictures'; they outlive the scenes
     std::vector<int> delays_;
     int64_t cycle_ = 1;
     int painted_ = -1;
@@ -149,8 +106,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Component> makeAniGif(ImplPtr m, const Control& c, const std::string& file, int pixelsPerLogical) {
-    return std::make_unique<AniGif>(std::move(m), c, file, pixelsPerLogical);
+std::unique_ptr<Component> makeAniGif(ImplPtr m, const Control& c) {
+    return std::make_unique<AniGif>(std::move(m), c);
 }
 
 }  // namespace az

@@ -19,7 +19,6 @@ extern "C" {
 #include <iterator>
 
 #include "media/internal.h"
-#include "runtime/scale.h"
 #include "runtime/script.h"
 
 namespace az {
@@ -449,12 +448,7 @@ ComponentFactory MediaSystem::factory() {
         switch (c.kind()) {
         case ControlKind::Midi: return makeMidiControl(m, c);
         case ControlKind::Movie: return makeMoviePlayer(m, c);
-        case ControlKind::AniGif: {
-            // The banner rendered for the display scale (or the next larger).
-            const int set = renderedSetFor(m->rt ? m->rt->scale() : 1.0);
-            std::string file = renderedSetFolder(set) + "/" + std::to_string(c.p.picture) + ".gif";
-            return makeAniGif(m, c, m->rt ? m->rt->programPath(file) : file, set);
-        }
+        case ControlKind::AniGif: return makeAniGif(m, c);
         default: return nullptr;
         }
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "runtime/text.h"
 
@@ -45,9 +46,38 @@ void setColor(cairo_t* cr, VbColor c) {
     cairo_set_source_rgb(cr, k.r, k.g, k.b);
 }
 
+// An edge in device pixels on the boundary of the device pixel it lies
+// nearest, a half going down: the first device pixel of a logical one, as
+// the hit test maps them.
+double snapped(double device) { return std::ceil(device - 0.5 - 1e-9); }
+
+// The device scale of what is being drawn on.
+std::pair<double, double> deviceScale(cairo_t* cr) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(cairo_get_group_target(cr), &sx, &sy);
+    return {sx, sy};
+}
+
+// A rectangle with its edges on whole device pixels, so that the one-pixel
+// lines of bevels and frames and the edges of pictures stay crisp at a
+// fractional scale (at a whole scale they lie there already).
+void snappedRectangle(cairo_t* cr, double x, double y, double w, double h) {
+    const auto [sx, sy] = deviceScale(cr);
+    double x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    x0 = snapped(x0 * sx) / sx;
+    y0 = snapped(y0 * sy) / sy;
+    x1 = snapped(x1 * sx) / sx;
+    y1 = snapped(y1 * sy) / sy;
+    cairo_device_to_user(cr, &x0, &y0);
+    cairo_device_to_user(cr, &x1, &y1);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+}
+
 void fillRect(cairo_t* cr, double x, double y, double w, double h, VbColor c) {
     setColor(cr, c);
-    cairo_rectangle(cr, x, y, w, h);
+    snappedRectangle(cr, x, y, w, h);
     cairo_fill(cr);
 }
 
@@ -102,18 +132,18 @@ void drawPicture(cairo_t* cr, PictureSource* pics, int asset, const Rect& r, boo
     const Size ls = logicalSize(pic);
     const int pw = ls.w, ph = ls.h;
     cairo_save(cr);
-    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    snappedRectangle(cr, r.x, r.y, r.w, r.h);
     cairo_clip(cr);
-    cairo_translate(cr, r.x, r.y);
     if (stretch && (pw != r.w || ph != r.h) && pw > 0 && ph > 0) {
+        cairo_translate(cr, r.x, r.y);
         cairo_scale(cr, double(r.w) / pw, double(r.h) / ph);
         cairo_set_source_surface(cr, pic, 0, 0);
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);  // alpha kept: transparent pixels show what lies beneath
     } else {
-        cairo_set_source_surface(cr, pic, 0, 0);
+        paintPixels(cr, pic, r.x, r.y);
     }
-    cairo_paint(cr);  // alpha kept: transparent pixels show what lies beneath
     cairo_restore(cr);
 }
 
@@ -363,16 +393,30 @@ void drawWindowed(cairo_t* cr, const Runtime& rt, const Scene& s, const Control&
 
 }  // namespace
 
+void paintPixels(cairo_t* cr, cairo_surface_t* pic, double x, double y) {
+    const auto [sx, sy] = deviceScale(cr);
+    cairo_user_to_device(cr, &x, &y);
+    double px = 1, py = 1;
+    cairo_surface_get_device_scale(pic, &px, &py);
+    cairo_save(cr);
+    // In device pixels from the one the origin lies in, the picture's own
+    // pixels at one device pixel each.
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, 1 / sx, 1 / sy);
+    cairo_translate(cr, snapped(x * sx), snapped(y * sy));
+    cairo_scale(cr, px, py);
+    cairo_set_source_surface(cr, pic, 0, 0);
+    cairo_paint(cr);  // alpha kept: transparent pixels show what lies beneath
+    cairo_restore(cr);
+}
+
 void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target) {
     cairo_t* cr = cairo_create(target);
     const WindowDesc& w = s.windowDesc();
     // 1. The background colour, 2. the background picture at natural size.
     fillRect(cr, 0, 0, w.widthPx(), w.heightPx(), w.backColor);
     if (w.picture && rt.pictures())
-        if (cairo_surface_t* pic = rt.pictures()->picture(w.picture)) {
-            cairo_set_source_surface(cr, pic, 0, 0);
-            cairo_paint(cr);
-        }
+        if (cairo_surface_t* pic = rt.pictures()->picture(w.picture)) paintPixels(cr, pic, 0, 0);
     // 3. Labels, images, shapes and lines, the first listed on top.
     for (auto it = s.controls.rbegin(); it != s.controls.rend(); ++it) {
         const Control& c = **it;

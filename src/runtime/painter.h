@@ -31,6 +31,11 @@ Size deviceSize(int w, int h, double scale);
 // An image surface's size in logical pixels (its device scale undone).
 Size logicalSize(cairo_surface_t* s);
 
+// Paints a picture with its top-left corner at x, y (user space): its pixels
+// one for one onto the device pixels from the one that corner lies in, so
+// that it is as sharp as drawn at any scale.
+void paintPixels(cairo_t* cr, cairo_surface_t* pic, double x, double y);
+
 // Paints a loaded scene into a new surface of its client size at the
 // runtime's display scale (the surface's device scale).
 cairo_surface_t* renderScene(const Runtime& rt, const Scene& s);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace az {
@@ -12,13 +13,30 @@ namespace az {
 // Pictures, cursors and icons are named by asset ids 1 to kAssetCount.
 constexpr int kAssetCount = 45;
 
-// Where the painter gets its pictures: decoded once, shared, owned by the source.
+// An animated picture: its frames, each complete as it shows on screen
+// (owned by the source), and how long each shows.
+struct Animation {
+    std::vector<cairo_surface_t*> frames;
+    std::vector<int> delaysMs;
+    // What is wrong with its file, if anything; the frames it could read
+    // are kept.
+    std::string problem;
+};
+
+// Where the painter and the banner get their pictures: decoded once,
+// shared, owned by the source for as long as it lives.
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
     // The picture of an asset at natural size, or scaled to w x h when the
     // asset is drawn to a size (the vector picture). Null when it is missing.
     virtual cairo_surface_t* picture(int asset, int w = 0, int h = 0) = 0;
+    // An animated asset; a source without any has none.
+    virtual const Animation& animation(int asset) {
+        static const Animation none{{}, {}, "no animated pictures"};
+        (void)asset;
+        return none;
+    }
 };
 
 // A cursor or an icon for the window system: straight (not premultiplied)

@@ -33,8 +33,9 @@ std::optional<double> xftDpiFromResources(const std::string& resources);
 // The scale a desktop at this dpi asks for: dpi / 96 to a quarter.
 double scaleForDpi(double dpi);
 
-// The scale of the pictures rendered at build time (1, 2 or 3) that a
-// display scale draws from: its own, else the next larger.
+// The set of pictures rendered at build time (1, 2 or 3) nearest a display
+// scale from above; a scale that is not the set's own draws its pictures
+// at run time.
 int renderedSetFor(double scale);
 // That set's folder: "assets", "assets@2x", "assets@3x".
 std::string renderedSetFolder(int set);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "assets/catalogue.h"
 #include "media/internal.h"
 #include "media/media.h"
 #include "runtime/painter.h"
@@ -242,6 +243,7 @@ SceneDef bannerScene(int* ticks) {
 // A headless game with the media recording into a WAV file.
 struct Stage {
     HeadlessHost host;
+    std::unique_ptr<Catalogue> pictures;  // of the program folder the stage starts with
     std::unique_ptr<MediaSystem> media;
     std::vector<std::string> problems, notes;
     fs::path wav;
@@ -272,6 +274,8 @@ struct Stage {
         return defs;
     }
     void start(const std::string& scene) {
+        pictures = std::make_unique<Catalogue>(rt().programPath("assets"));
+        rt().setPictures(pictures.get());
         rt().start("Desk");
         rt().dispatch([&] { rt().scene(scene).show(); });
     }
