@@ -29,8 +29,8 @@
 
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
-#include "runtime/script.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ extern "C" {
 
 #include "media/internal.h"
 #include "runtime/scale.h"
-#include "runtime/script.h"
+#include "script/script.h"
 
 namespace az {
 
@@ -476,9 +476,9 @@ int MediaSystem::pump() {
     const int64_t now = impl_->clock.now();
     std::optional<int64_t> next;
     for (const auto& s : impl_->rt->scenes()) {
-        if (s->state != SceneState::Shown) continue;
+        if (s->state() != SceneState::Shown) continue;
         bool changed = false;
-        for (const auto& c : s->controls) {
+        for (const auto& c : s->controls()) {
             auto* a = dynamic_cast<AnimatedComponent*>(c->component.get());
             if (!a || !c->p.visible) continue;
             if (a->frameChanged(now)) changed = true;
