@@ -1,7 +1,7 @@
 // What the game runs on: its pictures, the window system, the clock and the
 // media, made in the order they need one another and owned together with the
 // runtime of the scenes. The game and the driver's --windows run on SDL
-// windows (SdlPlatform, here); tests and scripts run headless
+// windows (SdlPlatform, here); the driver's other runs are headless
 // (HeadlessPlatform, script/headless.h).
 #pragma once
 

@@ -114,7 +114,6 @@ public:
     const WindowDesc& windowDesc() const { return def_->desc.window; }
     bool isLoaded() const { return state_ != SceneState::Unloaded; }
     const Control* find(std::string_view name, int index = -1) const;
-    Control* find(std::string_view name, int index = -1);  // the Runtime's own, on its own scenes
     // The control's rectangle in client pixels (frames' items included).
     Rect clientRect(const Control& c) const;
     const Control* frameOf(const Control& c) const;
@@ -126,6 +125,8 @@ public:
 
 private:
     friend class Runtime;
+    friend class ControlRef;
+    Control* find(std::string_view name, int index = -1);
 
     const SceneDef* def_ = nullptr;
     SceneState state_ = SceneState::Unloaded;
