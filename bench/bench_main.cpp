@@ -28,11 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/program.h"
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
-#include "runtime/script.h"
 #include "runtime/sdl/sdl_window_system.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
 
 namespace {
 
@@ -530,8 +531,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) > 0) binDir = std::string(self).substr(0, std::string(self).rfind('/'));
+    binDir = az::programFolder().string();
     benchDir = AZ_BENCH_DIR;
     char tmpl[] = "/tmp/az-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;

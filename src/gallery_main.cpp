@@ -4,18 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "app/platform.h"
+#include "app/program.h"
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
-#include "runtime/script.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
 
 namespace {
-
-std::string exeFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : exe.parent_path().string();
-}
 
 bool write(cairo_surface_t* s, const std::string& file) {
     if (cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS) return true;
@@ -32,7 +28,8 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     std::filesystem::create_directories(out);
-    az::Catalogue cat(exeFolder() + "/assets");
+    const std::string folder = az::programFolder().string();
+    az::Catalogue cat(folder + "/assets");
     bool ok = true;
     char name[64];
     for (const auto& r : az::assetRecords()) {
@@ -57,8 +54,7 @@ int main(int argc, char** argv) {
         // Each scene alone in a fresh game, as its load leaves it.
         az::HeadlessHost host(az::gameScenes());
         az::Runtime& rt = host.runtime();
-        rt.setPictures(&cat);
-        rt.setProgramFolder(exeFolder());
+        az::connect(rt, {folder}, cat, nullptr);
         // Loaded hidden, outside the event loop: no end check applies here.
         try {
             rt.loadHidden(w.name);

@@ -1,65 +1,39 @@
 // agent-zaza-script: runs the game from a scenario script.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 
-#include "assets/catalogue.h"
+#include "app/platform.h"
+#include "app/program.h"
 #include "media/media.h"
 #include "runtime/scale.h"
-#include "runtime/script.h"
 #include "runtime/sdl/sdl_window_system.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
+#include "script/script.h"
 
 namespace {
 
 // The same script in real windows and real time.
 class WindowHost : public az::ScriptHost {
 public:
-    explicit WindowHost(az::Catalogue& pictures) : rt_(az::gameScenes(), ws_, clock_) {
-        ws_.setImageSource([&pictures](int asset, int) { return pictures.cursorImage(asset); });
-        ws_.attach(rt_);
-    }
-    az::Runtime& runtime() override { return rt_; }
-    void wait(int64_t ms) override { ws_.runFor(clock_, ms); }
-    void settle() override { ws_.pump(clock_); }
-    az::Clock& clock() { return clock_; }
-    az::SdlWindowSystem& windows() { return ws_; }
+    WindowHost(std::vector<az::SceneDef> scenes, const az::PlatformOptions& o) : game_(std::move(scenes), o) {}
+    az::Runtime& runtime() override { return game_.runtime(); }
+    void wait(int64_t ms) override { game_.windows().runFor(game_.clock(), ms); }
+    void settle() override { game_.windows().pump(game_.clock()); }
+    az::MediaSystem* media() { return game_.media(); }
 
 private:
-    az::SdlWindowSystem ws_;
-    az::SteadyClock clock_;
-    az::Runtime rt_;
-};
-
-// Headless, with the sound mixed as game time passes.
-class MediaHeadlessHost : public az::HeadlessHost {
-public:
-    using HeadlessHost::HeadlessHost;
-    void setMedia(az::MediaSystem* m) { media_ = m; }
-    void wait(int64_t ms) override {
-        HeadlessHost::wait(ms);
-        if (media_) media_->advanceTo(clock().now());
-    }
-
-private:
-    az::MediaSystem* media_ = nullptr;
+    az::SdlPlatform game_;
 };
 
 int usage() {
     std::fprintf(stderr, "usage: agent-zaza-script [--windows] [--audio-out FILE.wav | --no-media] [--scale S] SCRIPT\n");
     return 2;
-}
-
-std::string exeFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : exe.parent_path().string();
 }
 
 }  // namespace
@@ -100,42 +74,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        az::Catalogue pictures(exeFolder() + "/assets", scale);
+        az::PlatformOptions options(az::programFolder().string(), scale);
+        options.media = !noMedia;
+        options.wavOut = audioOut;
         std::unique_ptr<az::ScriptHost> host;
-        std::unique_ptr<az::MediaSystem> media;
-        az::MediaOptions mo;
-        mo.wavOut = audioOut;
+        az::MediaSystem* media = nullptr;
         if (windows) {
-            auto w = std::make_unique<WindowHost>(pictures);
-            // Without a display SDL falls back to windows nobody can see;
-            // a script run there would pass without showing anything.
-            const char* driver = SDL_GetCurrentVideoDriver();
-            const char* asked = std::getenv("SDL_VIDEODRIVER");
-            if (!driver || ((std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-                            !(asked && std::strcmp(asked, driver) == 0))) {
+            try {
+                auto w = std::make_unique<WindowHost>(az::gameScenes(), options);
+                media = w->media();
+                host = std::move(w);
+            } catch (const az::NoDisplay&) {
+                // A script run where nobody can see it would pass without
+                // showing anything.
                 std::fprintf(stderr, "%s: --windows needs a display, and there is none (is DISPLAY set?)\n", file);
                 return 2;
             }
-            w->windows().setScale(scale);
-            mo.audio = az::MediaOptions::Audio::Device;
-            if (!noMedia) {
-                media = std::make_unique<az::MediaSystem>(w->clock(), mo);
-                w->windows().setFrameInterval([m = media.get()] { return m->pump(); });
-            }
-            host = std::move(w);
         } else {
-            auto h = std::make_unique<MediaHeadlessHost>(az::gameScenes());
-            mo.audio = az::MediaOptions::Audio::Offline;
-            if (!noMedia) {
-                media = std::make_unique<az::MediaSystem>(h->clock(), mo);
-                h->setMedia(media.get());
-            }
+            auto h = std::make_unique<az::HeadlessPlatform>(az::gameScenes(), options);
+            media = h->media();
             host = std::move(h);
         }
-        if (media) media->attach(host->runtime());
-        host->runtime().setProgramFolder(exeFolder());
-        host->runtime().setPictures(&pictures);
-        host->runtime().setScale(scale);
         host->runtime().start();
         host->settle();
         az::ScriptRunner runner(*host);
@@ -144,7 +103,7 @@ int main(int argc, char** argv) {
         if (media) az::addMediaExpectations(runner, *media);
         az::ScriptResult r = runner.run(in);
         if (r.exitCode != 0) {
-            std::fprintf(stderr, "%s:%s\n", file, r.message.substr(4).c_str());
+            std::fprintf(stderr, "%s\n", az::failureReport(file, r).c_str());
             return r.exitCode;
         }
         std::printf("%s: %d commands passed\n", file, r.commands);

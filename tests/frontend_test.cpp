@@ -1,8 +1,8 @@
 // The front end's calls to its media components, recorded.
 #include <gtest/gtest.h>
 
-#include "runtime/script.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
 #include "support/recorder.h"
 
 namespace az {

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "runtime/painter.h"
-#include "runtime/script.h"
 #include "runtime/text.h"
+#include "script/headless.h"
 
 namespace az {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "runtime/script.h"
+#include "script/headless.h"
 
 namespace az {
 namespace {
@@ -715,7 +715,7 @@ TEST(Repaint, OnlyWritesThatChangeSomethingMarkTheWindow) {
         HeadlessHost h({a});
         Runtime& rt = h.runtime();
         rt.start("A");
-        const WindowId id = rt.find("A")->window;
+        const WindowId id = rt.find("A")->window();
         const int before = h.windows().windows().at(id).dirty;
         rt.dispatch([&] { c.write(rt); });
         EXPECT_EQ(h.windows().windows().at(id).dirty > before, c.marks);

@@ -12,9 +12,9 @@
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
 #include "runtime/scale.h"
-#include "runtime/script.h"
 #include "runtime/text.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
 
 namespace az {
 namespace {

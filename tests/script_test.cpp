@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/script.h"
+#include "script/headless.h"
 
 namespace az {
 namespace {
@@ -410,6 +410,26 @@ TEST(Driver, AScriptThatCannotBeReadIsAnError) {
     const std::string hidden = d.write("close.azs", "wait 19998\nclose Form1\n");
     EXPECT_EQ(d.run(hidden), 1);
     EXPECT_NE(d.output().find("close.azs: 2: scene Form1 is unloaded, not shown"), std::string::npos) << d.output();
+}
+
+// The driver's report of a failure: FILE and the line, whatever the message.
+TEST(Driver, AFailureIsReportedWithItsFileAndLine) {
+    const struct {
+        const char* message;
+        const char* report;
+    } cases[] = {
+        {"line 3: expected A shown, it is hidden", "t.azs: 3: expected A shown, it is hidden"},
+        {"line 2: in parts/a.azs line 5: unknown command x", "t.azs: 2: in parts/a.azs line 5: unknown command x"},
+        {"the game stopped", "t.azs: the game stopped"},
+        {"lines", "t.azs: lines"},
+        {"", "t.azs: failed"},
+    };
+    for (const auto& c : cases) {
+        ScriptResult r;
+        r.exitCode = 1;
+        r.message = c.message;
+        EXPECT_EQ(failureReport("t.azs", r), c.report) << c.message;
+    }
 }
 
 TEST(Driver, WindowsWithoutADisplayFailAtOnce) {

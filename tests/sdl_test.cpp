@@ -50,8 +50,8 @@ TEST_F(SdlWindows, OneWindowPerSceneWithTheTablesSizeAndCaption) {
     rt.dispatch([&] { rt.scene("Form3").setVisible(false); });  // loaded hidden
     ws.pump(clock);
 
-    SDL_Window* late = ws.sdlWindow(rt.find("late")->window);
-    SDL_Window* quit = ws.sdlWindow(rt.find("Form3")->window);
+    SDL_Window* late = ws.sdlWindow(rt.find("late")->window());
+    SDL_Window* quit = ws.sdlWindow(rt.find("Form3")->window());
     ASSERT_TRUE(late && quit);
     int w, h;
     SDL_GetWindowSize(late, &w, &h);
@@ -143,9 +143,9 @@ TEST_F(SdlWindows, WindowPropertiesTellTheWindowManagerWhatEachSceneIs) {
         rt.scene("Form2").show();
     });
     ws.pump(clock);
-    const XProps menu = xprops(ws.sdlWindow(rt.find("Form2")->window));
-    const XProps quit = xprops(ws.sdlWindow(rt.find("Form3")->window));
-    const XProps credits = xprops(ws.sdlWindow(rt.find("Form4")->window));
+    const XProps menu = xprops(ws.sdlWindow(rt.find("Form2")->window()));
+    const XProps quit = xprops(ws.sdlWindow(rt.find("Form3")->window()));
+    const XProps credits = xprops(ws.sdlWindow(rt.find("Form4")->window()));
     // The quit dialog is a utility window of its own, transient for none.
     EXPECT_EQ(quit.type, "_NET_WM_WINDOW_TYPE_UTILITY");
     EXPECT_FALSE(quit.transient);
@@ -165,7 +165,7 @@ TEST_F(SdlWindows, WindowPropertiesTellTheWindowManagerWhatEachSceneIs) {
     SDL_Rect screen;
     ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
     int x, y, w, h;
-    SDL_Window* win = ws.sdlWindow(rt.find("Form4")->window);
+    SDL_Window* win = ws.sdlWindow(rt.find("Form4")->window());
     SDL_GetWindowPosition(win, &x, &y);
     SDL_GetWindowSize(win, &w, &h);
     EXPECT_LE(std::abs(2 * x + w - screen.w), 2);
@@ -189,7 +189,7 @@ TEST_F(SdlWindows, CloseBoxUnloadsTheSceneAfterAnIdleWhile) {
     SDL_Event ev{};
     ev.type = SDL_WINDOWEVENT;
     ev.window.event = SDL_WINDOWEVENT_CLOSE;
-    ev.window.windowID = SDL_GetWindowID(ws.sdlWindow(rt.find("Form1")->window));
+    ev.window.windowID = SDL_GetWindowID(ws.sdlWindow(rt.find("Form1")->window()));
     SDL_PushEvent(&ev);
     ws.runFor(clock, 100);
     EXPECT_TRUE(rt.ended());
@@ -215,7 +215,7 @@ TEST_F(SdlWindows, TheCursorOfTheControlUnderThePointerWithItsHotSpot) {
     Runtime rt({d}, ws, clock);
     ws.attach(rt);
     rt.start("Form3");
-    SDL_Window* win = ws.sdlWindow(rt.find("Form3")->window);
+    SDL_Window* win = ws.sdlWindow(rt.find("Form3")->window());
     // The pointer is moved, then the events are handled until the X
     // server shows the cursor looked for (or a second has gone).
     auto moveTo = [&](int x, int y, auto cursorShown) {
@@ -243,7 +243,7 @@ TEST_F(SdlWindows, ADragFollowsThePointerWithItsOutlineAndDropsOnTheControlUnder
     Runtime rt({d}, ws, clock);
     ws.attach(rt);
     rt.start("late");
-    SDL_Window* win = ws.sdlWindow(rt.find("late")->window);
+    SDL_Window* win = ws.sdlWindow(rt.find("late")->window());
     // What the test does through the X server is handled once the window
     // system has seen it.
     auto settle = [&](auto seen) { handleUntil(ws, clock, dpy, seen); };
@@ -316,7 +316,7 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         rt.setScale(k);
         ws.attach(rt);
         rt.start("late");
-        SDL_Window* win = ws.sdlWindow(rt.find("late")->window);
+        SDL_Window* win = ws.sdlWindow(rt.find("late")->window());
         int w, h;
         SDL_GetWindowSize(win, &w, &h);
         EXPECT_EQ(w, deviceSize(627, 491, k).w);

@@ -9,13 +9,6 @@ namespace az {
 
 namespace fs = std::filesystem;
 
-fs::path executableFolder() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fs::current_path(ec);
-    return exe.parent_path();
-}
-
 fs::path dataFolderFor(const fs::path& exeFolder) {
     std::error_code ec;
     // The build tree: everything beside the executable.
@@ -24,6 +17,12 @@ fs::path dataFolderFor(const fs::path& exeFolder) {
     if (fs::is_directory(installed / "assets", ec)) return installed;
     // Neither: stay beside the executable and report the missing pictures there.
     return exeFolder;
+}
+
+fs::path programFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return dataFolderFor(ec ? fs::current_path(ec) : exe.parent_path());
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {

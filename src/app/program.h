@@ -9,13 +9,12 @@
 
 namespace az {
 
-// The folder of the running executable.
-std::filesystem::path executableFolder();
-
 // The program folder, where the pictures (assets/), the movies and the tunes
 // lie: beside the executable in the build tree, share/agent-zaza beside its
 // bin/ folder when installed.
 std::filesystem::path dataFolderFor(const std::filesystem::path& exeFolder);
+// The program folder of the running executable.
+std::filesystem::path programFolder();
 
 // The game's command line.
 struct CommandLine {

@@ -19,7 +19,8 @@ extern "C" {
 #include <iterator>
 
 #include "media/internal.h"
-#include "runtime/script.h"
+#include "runtime/scale.h"
+#include "script/script.h"
 
 namespace az {
 
@@ -470,9 +471,9 @@ int MediaSystem::pump() {
     const int64_t now = impl_->clock.now();
     std::optional<int64_t> next;
     for (const auto& s : impl_->rt->scenes()) {
-        if (s->state != SceneState::Shown) continue;
+        if (s->state() != SceneState::Shown) continue;
         bool changed = false;
-        for (const auto& c : s->controls) {
+        for (const auto& c : s->controls()) {
             auto* a = dynamic_cast<AnimatedComponent*>(c->component.get());
             if (!a || !c->p.visible) continue;
             if (a->frameChanged(now)) changed = true;

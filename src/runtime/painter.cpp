@@ -355,7 +355,7 @@ void drawFrame(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& f)
         drawText(cr, f.p.font, f.p.caption, r.x + 8, r.y, 0, 0, f.p.effectiveForeColor(), f.p.enabled);
     }
     // Its own controls, the first listed on top.
-    for (auto it = s.controls.rbegin(); it != s.controls.rend(); ++it) {
+    for (auto it = s.controls().rbegin(); it != s.controls().rend(); ++it) {
         const Control& c = **it;
         if (c.frameOrder == static_cast<int>(f.order) && c.p.visible && isPlain(c.kind())) drawPlain(cr, rt, s, c);
     }
@@ -418,12 +418,12 @@ void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target) {
     if (w.picture && rt.pictures())
         if (cairo_surface_t* pic = rt.pictures()->picture(w.picture)) paintPixels(cr, pic, 0, 0);
     // 3. Labels, images, shapes and lines, the first listed on top.
-    for (auto it = s.controls.rbegin(); it != s.controls.rend(); ++it) {
+    for (auto it = s.controls().rbegin(); it != s.controls().rend(); ++it) {
         const Control& c = **it;
         if (c.frameOrder < 0 && c.p.visible && isPlain(c.kind())) drawPlain(cr, rt, s, c);
     }
     // 4. Windowed controls above them all, again the first listed on top.
-    for (auto it = s.controls.rbegin(); it != s.controls.rend(); ++it) {
+    for (auto it = s.controls().rbegin(); it != s.controls().rend(); ++it) {
         const Control& c = **it;
         if (c.frameOrder < 0 && c.p.visible && isWindowed(c.kind()) && c.kind() != ControlKind::Midi)
             drawWindowed(cr, rt, s, c);

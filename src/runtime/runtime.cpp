@@ -46,7 +46,7 @@ std::optional<Key> keyNamed(std::string_view n) {
 // ---------------------------------------------------------------- Scene
 
 const Control* Scene::find(std::string_view n, int index) const {
-    for (const auto& c : controls)
+    for (const auto& c : controls_)
         if (c->name() == n && c->index() == index) return c.get();
     return nullptr;
 }
@@ -57,7 +57,7 @@ Control* Scene::find(std::string_view n, int index) {
 
 const Control* Scene::frameOf(const Control& c) const {
     if (c.frameOrder < 0) return nullptr;
-    return controls[static_cast<size_t>(c.frameOrder)].get();
+    return controls_[static_cast<size_t>(c.frameOrder)].get();
 }
 
 bool Scene::canFocus(const Control& c) const {
@@ -70,8 +70,8 @@ bool Scene::canFocus(const Control& c) const {
 }
 
 const Control* Scene::focused() const {
-    if (focus < 0 || static_cast<size_t>(focus) >= controls.size()) return nullptr;
-    const Control* c = controls[static_cast<size_t>(focus)].get();
+    if (focus_ < 0 || static_cast<size_t>(focus_) >= controls_.size()) return nullptr;
+    const Control* c = controls_[static_cast<size_t>(focus_)].get();
     return canFocus(*c) ? c : nullptr;
 }
 
@@ -97,7 +97,7 @@ Runtime::Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock)
     }
     for (const auto& d : defs_) {
         auto s = std::make_unique<Scene>();
-        s->def = &d;
+        s->def_ = &d;
         scenes_.push_back(std::move(s));
         for (const auto& h : d.handlers)
             handlers_[{d.desc.window.name, h.control, h.event}] = &h;
@@ -124,7 +124,7 @@ std::vector<const Scene*> Runtime::scenes() const {
 const Scene& Runtime::loadHidden(std::string_view name) { return ensureLoaded(name); }
 
 void Runtime::showEntry(const Scene& s, const Control& list, int entry) {
-    Control& c = *slot(s.name()).controls.at(list.order);
+    Control& c = *slot(s.name()).controls_.at(list.order);
     const int rows = std::max(1, (s.clientRect(c).h - 4) / kListItemHeight);
     if (entry < c.topIndex) c.topIndex = entry;
     if (entry >= c.topIndex + rows) c.topIndex = entry - rows + 1;
@@ -140,7 +140,7 @@ const Scene* Runtime::find(std::string_view name) const {
 SceneState Runtime::state(std::string_view name) const {
     const Scene* s = find(name);
     if (!s) throw RuntimeError("no scene named " + std::string(name));
-    return s->state;
+    return s->state_;
 }
 
 bool Runtime::hasHandler(const std::string& scene, const std::string& control,
@@ -184,7 +184,7 @@ void Runtime::endCheck() {
     // The program ends when no scene is loaded any more, and also when the
     // scenes still loaded are all hidden: no process without a window.
     for (const auto& s : scenes_)
-        if (s->state == SceneState::Shown) return;
+        if (s->state_ == SceneState::Shown) return;
     finish(0);
 }
 
@@ -209,23 +209,23 @@ Scene& Runtime::ensureLoaded(std::string_view name) {
 }
 
 void Runtime::load(Scene& s) {
-    const SceneDesc& d = s.def->desc;
-    s.state = SceneState::Hidden;
-    s.loading = true;
-    const uint64_t gen = ++s.generation;
-    s.window = ws_.createWindow(s.name(), d.window);
+    const SceneDesc& d = s.def_->desc;
+    s.state_ = SceneState::Hidden;
+    s.loading_ = true;
+    const uint64_t gen = ++s.generation_;
+    s.window_ = ws_.createWindow(s.name(), d.window);
 
-    s.controls.clear();
-    s.focus = -1;
-    s.controls.reserve(d.controls.size());
+    s.controls_.clear();
+    s.focus_ = -1;
+    s.controls_.reserve(d.controls.size());
     for (size_t i = 0; i < d.controls.size(); ++i) {
         auto c = std::make_unique<Control>(d.controls[i]);
         c->order = i;
-        s.controls.push_back(std::move(c));
+        s.controls_.push_back(std::move(c));
     }
-    for (auto& c : s.controls) {
+    for (auto& c : s.controls_) {
         if (!c->p.container.empty())
-            for (const auto& f : s.controls)
+            for (const auto& f : s.controls_)
                 if (f->kind() == ControlKind::Frame && f->name() == c->p.container)
                     c->frameOrder = static_cast<int>(f->order);
         if (c->kind() == ControlKind::Timer && c->p.enabled) {
@@ -238,47 +238,47 @@ void Runtime::load(Scene& s) {
     }
 
     raise(s, "", EventKind::Load, Event{});
-    if (s.generation == gen && s.isLoaded()) s.loading = false;
+    if (s.generation_ == gen && s.isLoaded()) s.loading_ = false;
 }
 
 void Runtime::show(std::string_view name) {
     Scene& s = ensureLoaded(name);
     if (!s.isLoaded()) return;
-    s.state = SceneState::Shown;
-    ws_.showWindow(s.window);
+    s.state_ = SceneState::Shown;
+    ws_.showWindow(s.window_);
 }
 
 void Runtime::hide(std::string_view name) {
     Scene& s = ensureLoaded(name);
     if (!s.isLoaded()) return;
-    s.state = SceneState::Hidden;
-    ws_.hideWindow(s.window);
+    s.state_ = SceneState::Hidden;
+    ws_.hideWindow(s.window_);
     if (press_ && press_->scene == s.name()) press_.reset();
 }
 
 void Runtime::unload(std::string_view name) {
     Scene& s = slot(name);
-    if (!s.isLoaded() || s.unloading) return;
-    s.unloading = true;
+    if (!s.isLoaded() || s.unloading_) return;
+    s.unloading_ = true;
     try {
         raise(s, "", EventKind::Unload, Event{});
     } catch (...) {
-        s.unloading = false;
+        s.unloading_ = false;
         throw;
     }
-    s.unloading = false;
+    s.unloading_ = false;
     destroy(s);
 }
 
 void Runtime::destroy(Scene& s) {
     if (drag_ && drag_->scene == s.name()) drag_.reset();  // ends without a drop
     if (press_ && press_->scene == s.name()) press_.reset();
-    s.controls.clear();  // timers with their pending ticks, components, controls
-    s.focus = -1;
-    ws_.destroyWindow(s.window);
-    s.window = 0;
-    s.state = SceneState::Unloaded;
-    s.loading = false;
+    s.controls_.clear();  // timers with their pending ticks, components, controls
+    s.focus_ = -1;
+    ws_.destroyWindow(s.window_);
+    s.window_ = 0;
+    s.state_ = SceneState::Unloaded;
+    s.loading_ = false;
 }
 
 void Runtime::raise(Scene& s, const std::string& control, EventKind ev, const Event& e) {
@@ -293,7 +293,7 @@ void Runtime::raise(Scene& s, const std::string& control, EventKind ev, const Ev
 }
 
 void Runtime::changed(const Scene& s) {
-    if (s.isLoaded()) ws_.invalidate(s.window);
+    if (s.isLoaded()) ws_.invalidate(s.window_);
 }
 
 void Runtime::closeBox(std::string_view scene) {
@@ -322,7 +322,7 @@ static std::optional<DueTick> earliest(const std::vector<std::unique_ptr<Scene>>
     std::optional<DueTick> best;
     for (const auto& s : scenes) {
         if (!s->isLoaded()) continue;
-        for (const auto& c : s->controls) {
+        for (const auto& c : s->controls()) {
             if (c->kind() != ControlKind::Timer || !c->p.enabled || c->p.interval == 0) continue;
             // Ticks due at the same game time come in the order their timers
             // were started: in real time the one started later falls due a
@@ -393,11 +393,11 @@ const Control* Runtime::hitTest(const Scene& s, int x, int y) const {
         return true;
     };
     // Windowed controls first, first listed wins.
-    for (const auto& c : s.controls) {
+    for (const auto& c : s.controls_) {
         if (c->frameOrder >= 0 || !isWindowed(c->kind()) || !takesPart(*c)) continue;
         if (!s.clientRect(*c).contains(x, y)) continue;
         if (c->kind() == ControlKind::Frame) {
-            for (const auto& item : s.controls)
+            for (const auto& item : s.controls_)
                 if (item->frameOrder == static_cast<int>(c->order) && takesPart(*item) &&
                     s.clientRect(*item).contains(x, y))
                     return item.get();
@@ -405,7 +405,7 @@ const Control* Runtime::hitTest(const Scene& s, int x, int y) const {
         return c.get();
     }
     // Then labels and images, anywhere in their rectangles.
-    for (const auto& c : s.controls) {
+    for (const auto& c : s.controls_) {
         if (c->frameOrder >= 0 || !takesPart(*c)) continue;
         if (c->kind() != ControlKind::Label && c->kind() != ControlKind::Image) continue;
         if (s.clientRect(*c).contains(x, y)) return c.get();
@@ -416,7 +416,7 @@ const Control* Runtime::hitTest(const Scene& s, int x, int y) const {
 int Runtime::cursorAt(std::string_view scene, int x, int y) const {
     if (drag_) return 0;
     const Scene* s = find(scene);
-    if (!s || s->state != SceneState::Shown) return 0;
+    if (!s || s->state_ != SceneState::Shown) return 0;
     const Control* c = hitTest(*s, x, y);
     if (!c || c->p.mousePointer != 99 || c->kind() == ControlKind::Frame) return 0;
     return c->p.mouseIcon;
@@ -425,7 +425,7 @@ int Runtime::cursorAt(std::string_view scene, int x, int y) const {
 std::string Runtime::toolTipAt(std::string_view scene, int x, int y) const {
     if (drag_) return {};
     const Scene* s = find(scene);
-    if (!s || s->state != SceneState::Shown) return {};
+    if (!s || s->state_ != SceneState::Shown) return {};
     const Control* c = hitTest(*s, x, y);
     return c ? c->p.toolTip : std::string();
 }
@@ -437,16 +437,16 @@ void Runtime::mouseDown(std::string_view scene, int x, int y) {
         press_.reset();
         drag_.reset();
         const Scene* s = find(scene);
-        if (!s || s->state != SceneState::Shown) return;
+        if (!s || s->state_ != SceneState::Shown) return;
         Scene& scene = slot(s->name());
         Control* c = hitTest(scene, x, y);
         if (c && c->p.dragMode == 1) {
             Rect r = s->clientRect(*c);
-            drag_ = Drag{s->name(), s->generation, c->order, x - r.x, y - r.y,
+            drag_ = Drag{s->name(), s->generation_, c->order, x - r.x, y - r.y,
                          s->name(), x, y, r.w, r.h};
             return;
         }
-        press_ = Press{s->name(), s->generation, c ? std::optional<size_t>(c->order) : std::nullopt, false, {}};
+        press_ = Press{s->name(), s->generation_, c ? std::optional<size_t>(c->order) : std::nullopt, false, {}};
         if (!c) return;
         // A standard control takes the keyboard focus when pressed.
         if (scene.canFocus(*c)) setFocus(scene, c);
@@ -456,8 +456,8 @@ void Runtime::mouseDown(std::string_view scene, int x, int y) {
 
 void Runtime::setFocus(Scene& s, const Control* c) {
     const int f = c ? static_cast<int>(c->order) : -1;
-    if (f == s.focus) return;
-    s.focus = f;
+    if (f == s.focus_) return;
+    s.focus_ = f;
     changed(s);
 }
 
@@ -494,7 +494,7 @@ void Runtime::dragThumb(Scene& s, Control& list, int y) {
 void Runtime::mouseWheel(std::string_view scene, int x, int y, int notches) {
     dispatch([&] {
         const Scene* found = find(scene);
-        if (!found || found->state != SceneState::Shown || drag_) return;
+        if (!found || found->state_ != SceneState::Shown || drag_) return;
         Scene& s = slot(scene);
         Control* c = hitTest(s, x, y);
         if (!c || c->kind() != ControlKind::ListBox) return;
@@ -511,8 +511,8 @@ void Runtime::mouseWheel(std::string_view scene, int x, int y, int notches) {
 void Runtime::mouseMove(std::string_view sceneUnderPointer, int x, int y) {
     if (press_ && press_->thumbGrab && press_->scene == sceneUnderPointer && press_->order) {
         Scene& s = slot(press_->scene);
-        if (s.state == SceneState::Shown && s.generation == press_->generation)
-            dragThumb(s, *s.controls[*press_->order], y);
+        if (s.state_ == SceneState::Shown && s.generation_ == press_->generation)
+            dragThumb(s, *s.controls_[*press_->order], y);
         return;
     }
     if (!drag_) return;
@@ -527,11 +527,11 @@ void Runtime::mouseUp(std::string_view sceneUnderPointer, int x, int y) {
             Drag d = *drag_;
             drag_.reset();
             Scene& src = slot(d.scene);
-            if (!src.isLoaded() || src.generation != d.generation) return;
+            if (!src.isLoaded() || src.generation_ != d.generation) return;
             const Scene* target = find(sceneUnderPointer);
-            if (!target || target->state != SceneState::Shown) return;
+            if (!target || target->state_ != SceneState::Shown) return;
             const Control* winner = hitTest(*target, x, y);
-            Control* source = src.controls[d.order].get();
+            Control* source = src.controls_[d.order].get();
             if (!winner || winner == source) return;
             ControlRef sourceRef(*this, src.name(), source->name(), source->index());
             raise(slot(target->name()), winner->name(), EventKind::DragDrop,
@@ -543,7 +543,7 @@ void Runtime::mouseUp(std::string_view sceneUnderPointer, int x, int y) {
         press_.reset();
         if (p.scene != sceneUnderPointer || !p.order) return;
         Scene& s = slot(p.scene);
-        if (s.state != SceneState::Shown || s.generation != p.generation) return;
+        if (s.state_ != SceneState::Shown || s.generation_ != p.generation) return;
         if (p.onScrollBar) return;  // scrolling selects nothing
         Control* c = hitTest(s, x, y);
         if (!c || c->order != *p.order) return;
@@ -583,7 +583,7 @@ void Runtime::click(Scene& s, Control& c, int x, int y) {
 }
 
 void Runtime::chooseOption(Scene& s, Control& c) {
-    for (auto& o : s.controls)
+    for (auto& o : s.controls_)
         if (o->kind() == ControlKind::OptionButton && o->p.container == c.p.container) o->p.value = 0;
     c.p.value = -1;
     changed(s);
@@ -609,11 +609,11 @@ namespace {
 // one stop, the chosen one (or the first when none is chosen).
 std::vector<Control*> tabStops(const Scene& s) {
     std::vector<Control*> stops;
-    for (const auto& c : s.controls) {
+    for (const auto& c : s.controls()) {
         if (!s.canFocus(*c)) continue;
         if (c->kind() == ControlKind::OptionButton) {
             const Control* stop = nullptr;
-            for (const auto& o : s.controls)
+            for (const auto& o : s.controls())
                 if (o->kind() == ControlKind::OptionButton && o->p.container == c->p.container && s.canFocus(*o))
                     if (!stop || (o->p.value != 0 && stop->p.value == 0)) stop = o.get();
             if (stop != c.get()) continue;
@@ -626,7 +626,7 @@ std::vector<Control*> tabStops(const Scene& s) {
 // The option buttons of the container of C, top to bottom, then left to right.
 std::vector<Control*> optionGroup(const Scene& s, const Control& c) {
     std::vector<Control*> group;
-    for (const auto& o : s.controls)
+    for (const auto& o : s.controls())
         if (o->kind() == ControlKind::OptionButton && o->p.container == c.p.container && s.canFocus(*o))
             group.push_back(o.get());
     std::stable_sort(group.begin(), group.end(), [](const Control* a, const Control* b) {
@@ -640,7 +640,7 @@ std::vector<Control*> optionGroup(const Scene& s, const Control& c) {
 void Runtime::keyDown(std::string_view scene, Key k) {
     dispatch([&] {
         const Scene* found = find(scene);
-        if (!found || found->state != SceneState::Shown || drag_) return;
+        if (!found || found->state_ != SceneState::Shown || drag_) return;
         Scene& s = slot(scene);
         Control* f = const_cast<Control*>(s.focused());
         if (k == Key::Tab || k == Key::ShiftTab) {
@@ -706,7 +706,7 @@ ControlRef SceneRef::control(std::string_view name, int index) const {
     return ControlRef(*rt_, name_, std::string(name), index);
 }
 
-bool SceneRef::visible() const { return rt_->ensureLoaded(name_).state == SceneState::Shown; }
+bool SceneRef::visible() const { return rt_->ensureLoaded(name_).state() == SceneState::Shown; }
 
 void SceneRef::setVisible(bool v) const {
     if (v)

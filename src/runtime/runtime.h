@@ -98,24 +98,22 @@ struct RuntimeError : std::runtime_error {
 using ComponentFactory =
     std::function<std::unique_ptr<Component>(const std::string& scene, const Control& c)>;
 
-// The run-time state of one form name. Outside the Runtime a Scene is only
-// ever seen const.
+// The run-time state of one form name. Only the Runtime changes it; to
+// everyone else a Scene is read-only.
 class Scene {
 public:
-    const SceneDef* def = nullptr;
-    SceneState state = SceneState::Unloaded;
-    bool loading = false;
-    bool unloading = false;
-    uint64_t generation = 0;  // counts loads; tells a rebuilt scene from the old one
-    WindowId window = 0;
-    std::vector<std::unique_ptr<Control>> controls;  // description order
-    int focus = -1;  // the order of the control with the keyboard focus, -1 for none
+    const SceneDef* def() const { return def_; }
+    SceneState state() const { return state_; }
+    // Counts loads: tells a rebuilt scene from the old one.
+    uint64_t generation() const { return generation_; }
+    WindowId window() const { return window_; }
+    // Description order.
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
-    const std::string& name() const { return def->desc.window.name; }
-    const WindowDesc& windowDesc() const { return def->desc.window; }
-    bool isLoaded() const { return state != SceneState::Unloaded; }
+    const std::string& name() const { return def_->desc.window.name; }
+    const WindowDesc& windowDesc() const { return def_->desc.window; }
+    bool isLoaded() const { return state_ != SceneState::Unloaded; }
     const Control* find(std::string_view name, int index = -1) const;
-    Control* find(std::string_view name, int index = -1);
     // The control's rectangle in client pixels (frames' items included).
     Rect clientRect(const Control& c) const;
     const Control* frameOf(const Control& c) const;
@@ -124,6 +122,20 @@ public:
     bool canFocus(const Control& c) const;
     // The control with the keyboard focus, or null.
     const Control* focused() const;
+
+private:
+    friend class Runtime;
+    friend class ControlRef;
+    Control* find(std::string_view name, int index = -1);
+
+    const SceneDef* def_ = nullptr;
+    SceneState state_ = SceneState::Unloaded;
+    bool loading_ = false;
+    bool unloading_ = false;
+    uint64_t generation_ = 0;
+    WindowId window_ = 0;
+    std::vector<std::unique_ptr<Control>> controls_;
+    int focus_ = -1;  // the order of the control with the keyboard focus, -1 for none
 };
 
 // Checks every handler binding, container and asset id against the

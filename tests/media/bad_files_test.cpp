@@ -24,8 +24,8 @@
 
 #include "assets/catalogue.h"
 #include "media/media.h"
-#include "runtime/script.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
 #include "support/bad_media.h"
 
 namespace az {

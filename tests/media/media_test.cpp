@@ -17,7 +17,7 @@
 #include "media/internal.h"
 #include "media/media.h"
 #include "runtime/painter.h"
-#include "runtime/script.h"
+#include "script/headless.h"
 
 namespace az {
 namespace {

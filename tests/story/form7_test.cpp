@@ -154,9 +154,9 @@ TEST(Form7, WriteWhileUnloadedLoadsTheMapHidden) {
     // The hippie's first click: the merchant opens.
     g.write("Label3", true);
     ASSERT_EQ(g.rt().state("Form7"), SceneState::Hidden);
-    const uint64_t loaded = g.map().generation;
+    const uint64_t loaded = g.map().generation();
     g.write("Label6", false);
-    EXPECT_EQ(g.map().generation, loaded) << "a second write loaded the map again";
+    EXPECT_EQ(g.map().generation(), loaded) << "a second write loaded the map again";
     g.play("expect Form7 hidden\n"
            "expect Form7.Label6.Visible false\n"
            "expect Form7.Label8.Visible false\n"

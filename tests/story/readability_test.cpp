@@ -24,9 +24,9 @@
 
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
-#include "runtime/script.h"
 #include "runtime/text.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
 
 namespace az {
 namespace {
@@ -104,7 +104,7 @@ Measure measure(const Runtime& rt, const Scene& s, Control& c) {
     const Rect r = s.clientRect(c);
     const int w = s.windowDesc().widthPx(), h = s.windowDesc().heightPx();
     std::vector<std::pair<Control*, std::string>> captions;
-    for (const auto& cp : s.controls)
+    for (const auto& cp : s.controls())
         if (cp->kind() == ControlKind::Label) captions.emplace_back(cp.get(), std::move(cp->p.caption)), cp->p.caption.clear();
     cairo_surface_t* under = renderScene(rt, s);
     for (auto& [label, text] : captions) label->p.caption = std::move(text);
@@ -173,8 +173,8 @@ public:
         Runtime& rt = runtime();
         for (const auto& sp : rt.scenes()) {
             const Scene& s = *sp;
-            if (s.state != SceneState::Shown || !kStoryScenes.count(s.name())) continue;
-            for (const auto& cp : s.controls) {
+            if (s.state() != SceneState::Shown || !kStoryScenes.count(s.name())) continue;
+            for (const auto& cp : s.controls()) {
                 Control& c = *cp;
                 if (c.kind() != ControlKind::Label || !c.p.visible || c.p.caption.empty()) continue;
                 if (const Control* f = s.frameOf(c); f && !f->p.visible) continue;
@@ -220,7 +220,7 @@ private:
     // What the scene shows: a label measured once for each look of its scene.
     static std::string signature(const Scene& s) {
         std::string sig;
-        for (const auto& cp : s.controls) {
+        for (const auto& cp : s.controls()) {
             const Control& c = *cp;
             if (!c.p.visible) continue;
             sig += c.displayName() + ":" + std::to_string(c.p.picture) + ":" + std::to_string(c.p.left) + "," +

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "assets/catalogue.h"
-#include "runtime/script.h"
 #include "scenes/scenes.h"
+#include "script/headless.h"
 
 namespace az::testing {
 

@@ -1,9 +1,8 @@
-#include "runtime/script.h"
+#include "script/script.h"
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <limits>
 #include <optional>
 #include <istream>
 #include <sstream>
@@ -37,13 +36,6 @@ std::vector<std::string> splitWords(const std::string& line, std::string* error)
         i = j;
     }
     return out;
-}
-
-void HeadlessHost::wait(int64_t ms) {
-    if (ms < 0 || ms > kMaxWaitMs) throw MalformedLine("a wait lasts 0 to " + std::to_string(kMaxWaitMs) + " ms");
-    const int64_t now = clock_.now();
-    if (now > std::numeric_limits<int64_t>::max() - ms) throw MalformedLine("game time would overflow");
-    rt_.advanceTo(clock_, now + ms);
 }
 
 namespace {
@@ -155,8 +147,8 @@ private:
         const Scene* s = rt_.find(name);
         if (!s) malformed("unknown scene " + name);
         if (rt_.ended()) throw Failure{1, "the game has ended"};
-        if (s->state != SceneState::Shown)
-            throw Failure{1, "scene " + name + " is " + stateName(s->state) + ", not shown"};
+        if (s->state() != SceneState::Shown)
+            throw Failure{1, "scene " + name + " is " + stateName(s->state()) + ", not shown"};
         return *s;
     }
 
@@ -164,8 +156,8 @@ private:
         const Control* c = s.find(n.control, n.index);
         if (!c) {
             // Tell a misspelt name from an element of an array.
-            if (!s.def) malformed("unknown control " + display(n));
-            for (const auto& d : s.def->desc.controls)
+            if (!s.def()) malformed("unknown control " + display(n));
+            for (const auto& d : s.def()->desc.controls)
                 if (d.name == n.control)
                     malformed("control " + display(n) + " needs " +
                               (d.index >= 0 ? "an element index" : "no index"));
@@ -233,7 +225,7 @@ private:
         // As a player does: the scroll bar's arrows bring the entry into view,
         // then a click on it.
         const Rect r = s.clientRect(c);
-        const uint64_t gen = s.generation;
+        const uint64_t gen = s.generation();
         for (size_t guard = c.items.size() + 1; guard > 0; --guard) {
             const ListLayout l = listLayout(c, r);
             const bool above = row < c.topIndex, below = row >= c.topIndex + l.fullRows;
@@ -242,7 +234,7 @@ private:
             const int x = arrow.x + arrow.w / 2, y = arrow.y + arrow.h / 2;
             const int top = c.topIndex;
             press(s.name(), x, y, s.name(), x, y);
-            if (rt_.ended() || s.state != SceneState::Shown || s.generation != gen)
+            if (rt_.ended() || s.state() != SceneState::Shown || s.generation() != gen)
                 throw Failure{1, "scrolling " + display(n) + " ended its scene"};
             if (c.topIndex == top) break;  // hidden or covered: the press went elsewhere
         }
@@ -316,7 +308,7 @@ private:
             const std::string& want = w[2];
             if (want != "unloaded" && want != "hidden" && want != "shown")
                 malformed("a scene is unloaded, hidden or shown, not " + want);
-            std::string actual = stateName(s->state);
+            std::string actual = stateName(s->state());
             if (actual != want) throw Failure{1, "expected " + w[1] + " " + want + ", it is " + actual};
             return;
         }
@@ -414,6 +406,12 @@ std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, Scri
 }
 
 }  // namespace
+
+std::string failureReport(const std::string& file, const ScriptResult& r) {
+    constexpr std::string_view kLine = "line ";
+    if (r.message.starts_with(kLine)) return file + ": " + r.message.substr(kLine.size());
+    return file + ": " + (r.message.empty() ? "failed" : r.message);
+}
 
 ScriptResult ScriptRunner::run(std::istream& in) {
     Interpreter interp(host_, extensions_);

@@ -48,6 +48,10 @@ struct ScriptResult {
     int commands = 0;
 };
 
+// A failed run as the driver reports it: "FILE: 3: what failed", the way
+// compilers name a line; a message that names no line follows FILE alone.
+std::string failureReport(const std::string& file, const ScriptResult& r);
+
 class ScriptRunner {
 public:
     explicit ScriptRunner(ScriptHost& host) : host_(host) {}
@@ -67,21 +71,5 @@ private:
 // Splits a script line into words; "quoted text" is one word, kept with its
 // quotes. A # outside quotes starts a comment that runs to the end of the line.
 std::vector<std::string> splitWords(const std::string& line, std::string* error);
-
-// A headless host: headless windows and a manual clock at game time 0.
-class HeadlessHost : public ScriptHost {
-public:
-    explicit HeadlessHost(std::vector<SceneDef> defs)
-        : rt_(std::move(defs), ws_, clock_) {}
-    Runtime& runtime() override { return rt_; }
-    void wait(int64_t ms) override;
-    HeadlessWindowSystem& windows() { return ws_; }
-    ManualClock& clock() { return clock_; }
-
-private:
-    HeadlessWindowSystem ws_;
-    ManualClock clock_;
-    Runtime rt_;
-};
 
 }  // namespace az
