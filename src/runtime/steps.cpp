@@ -8,9 +8,9 @@
 namespace az {
 
 std::string Target::display(const std::string& ownScene) const {
-    std::string n = (scene.empty() ? ownScene : scene) + "." + name;
-    if (index >= 0) n += "(" + std::to_string(index) + ")";
-    return n;
+    std::string n = scene.empty() ? ownScene : scene;
+    n += '.';
+    return n + controlName(name, index);
 }
 
 Test isVisible(Target t) { return {Test::Visible, std::move(t), {}, 0}; }
