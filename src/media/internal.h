@@ -1,21 +1,23 @@
 // What the media components share inside the library.
 #pragma once
 
-#include <cstdint>
+#include <fluidsynth.h>
+
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "media/media.h"
 
-typedef struct _fluid_hashtable_t fluid_settings_t;
-typedef struct _fluid_synth_t fluid_synth_t;
-typedef struct _fluid_player_t fluid_player_t;
 
 namespace az {
 
@@ -55,6 +57,8 @@ struct MidiInfo {
     std::string error;    // empty when it can be played, otherwise what is wrong
     double lengthMs = 0;  // from its start to the end of its longest track
     std::string bytes;    // what the synthesiser reads (SMPTE time made beats)
+    // The instruments it may sound, as (bank, program), drum kits in bank 128.
+    std::vector<std::pair<int, int>> presets;
 };
 // Checks header, chunks within the file, events well formed and within
 // bounds, and that it plays some note.
@@ -88,8 +92,31 @@ struct MediaSystem::Impl {
     std::atomic<fluid_synth_t*> synth{nullptr};
     bool synthTried = false;
     std::string sfPath;
+    int sfontId = -1;
+
+    // With a device the soundfont loads on a thread of its own: the menu
+    // does not wait for it, and the commands for the synthesiser wait in
+    // `pending` until it is there, so the tune starts from its first note.
+    std::thread loader;
+    bool loading = false;
+    void loadInBackground(std::string sf, std::vector<std::pair<int, int>> presets);
+    // Makes the synthesiser and loads the soundfont SF into it (only its
+    // directory: the samples are read when an instrument is chosen).
+    fluid_synth_t* makeSynth(const std::string& sf);
+
+    // The samples of a tune's instruments are read before it plays, not
+    // when its notes come: the synthesiser's channels above the sixteen a
+    // tune uses each hold one of them chosen. The thread that has the
+    // synthesiser (the loader, then the audio thread) keeps this.
+    static constexpr int kTuneChannels = 16, kHoldChannels = 48;
+    int holdLimit = kTuneChannels;  // channels the synthesiser has
+    int nextHold = kTuneChannels;
+    std::set<std::pair<int, int>> held;
+    void holdPresets(fluid_synth_t* s, const std::vector<std::pair<int, int>>& presets);
+    void releasePresets();
 
     fluid_player_t* player = nullptr;
+    mutable int playerTicks = 0;  // the player's length, once it is known
     const MidiControl* playerOwner = nullptr;
     std::string tune;  // the player's file name
     // The synthesiser's share of the mix: 1 while a tune is open, 0 after
@@ -139,8 +166,10 @@ struct MediaSystem::Impl {
 
     void problem(const std::string& msg);
     void note(const std::string& msg);
-    // Loads the soundfont on first use; false (said once) when there is none.
-    bool ensureSynth();
+    // Loads the soundfont on first use, holding the instruments PRESETS:
+    // at once without a device, in the background with one. False (said
+    // once) when there is none or it cannot be loaded.
+    bool ensureSynth(const std::vector<std::pair<int, int>>& presets);
     // Mixes FRAMES frames into OUT; the lock is held.
     void mix(float* out, int frames);
     // The two halves of mix: the synthesiser into OUT, then the sources.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "media/internal.h"
@@ -47,6 +48,10 @@ struct TrackSums {
     uint64_t notes = 0;  // note-ons with a velocity
     uint64_t endTick = 0;  // of the longest track
     std::vector<std::pair<uint64_t, uint32_t>> tempos;  // tick, microseconds a beat
+    // Per channel: whether it plays a note, and the banks (bank select) and
+    // programs it is given, each with the 0 it starts with.
+    bool sounds[16] = {};
+    std::set<int> banks[16], programs[16];
 };
 
 // Walks the events of one track; empty when they are well formed. With
@@ -122,7 +127,13 @@ std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, 
             if (end - pos < size_t(n)) return bad("cut off in a channel event");
             for (int i = 0; i < n; ++i)
                 if (uint8_t(b[pos + i]) & 0x80) return bad("bad data byte");
-            if ((status & 0xF0) == 0x90 && b[pos + 1] != 0) ++sums.notes;
+            const int ch = status & 0x0F;
+            if ((status & 0xF0) == 0x90 && b[pos + 1] != 0) {
+                ++sums.notes;
+                sums.sounds[ch] = true;
+            }
+            if ((status & 0xF0) == 0xC0) sums.programs[ch].insert(uint8_t(b[pos]));
+            if ((status & 0xF0) == 0xB0 && b[pos] == 0) sums.banks[ch].insert(uint8_t(b[pos + 1]));
             pos += n;
             emit(delta, status, from, pos);
         }
@@ -191,6 +202,17 @@ MidiInfo inspectMidiFile(const std::string& b) {
         pos += 8 + len;  // other chunks are skipped
     }
     if (sums.notes == 0) return fail("plays no note");
+    // The instruments the tune may sound: General MIDI's tenth channel
+    // plays the drum kits (bank 128).
+    std::set<std::pair<int, int>> presets;
+    for (int ch = 0; ch < 16; ++ch) {
+        if (!sums.sounds[ch]) continue;
+        sums.banks[ch].insert(0);
+        sums.programs[ch].insert(0);
+        for (int bank : sums.banks[ch])
+            for (int program : sums.programs[ch]) presets.emplace(ch == 9 ? 128 : bank, program);
+    }
+    info.presets.assign(presets.begin(), presets.end());
     if (smpte) {
         const int beat = (fps == 29 ? 30 : fps) * perFrame;  // ticks a second
         std::string head = "MThd";
@@ -306,7 +328,7 @@ private:
             m_->problem("music: the MIDI sequencer is busy; " + name + " is not played");
             return;
         }
-        if (!m_->ensureSynth()) return;
+        if (!m_->ensureSynth(tune.presets)) return;
         if (!m_->listening()) {
             // Nothing would hear it: the tune is only timed.
             m_->playerOwner = this;
@@ -319,7 +341,8 @@ private:
         m_->tune = name;
         m_->playIssued = false;
         MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m, bytes = std::move(tune.bytes), file = fileName_] {
+        m_->onSynth([m, bytes = std::move(tune.bytes), presets = std::move(tune.presets), file = fileName_] {
+            m->holdPresets(m->synth, presets);
             fluid_player_t* p = new_fluid_player(m->synth);
             if (!p || fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
                 if (p) delete_fluid_player(p);
@@ -331,6 +354,7 @@ private:
                 return;
             }
             m->player = p;
+            m->playerTicks = 0;
         });
     }
 
@@ -386,6 +410,7 @@ private:
             // is clean for the next tune.
             fluid_synth_all_sounds_off(m->synth, -1);
             fluid_synth_system_reset(m->synth);
+            m->releasePresets();
         });
     }
 
