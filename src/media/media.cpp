@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <fluidsynth.h>
 #include <unistd.h>
@@ -211,6 +212,8 @@ fluid_synth_t* MediaSystem::Impl::makeSynth(const std::string& sf) {
 }
 
 void MediaSystem::Impl::loadInBackground(std::string sf, std::vector<std::pair<int, int>> presets) {
+    // Behind the scene that is coming on screen, not before it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     fluid_synth_t* made = makeSynth(sf);
     // The first tune's instruments are read before the audio thread has
     // the synthesiser: its first buffer can play the first note.
