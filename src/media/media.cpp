@@ -196,6 +196,9 @@ fluid_synth_t* MediaSystem::Impl::makeSynth(const std::string& sf) {
     // Only the samples of the instruments chosen are read, when they are
     // chosen: a General MIDI soundfont is mostly instruments no tune plays.
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // Locking the samples in memory stalls the other threads' page faults
+    // while it runs (and a desktop user may lock only a few MB anyway).
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
     // With a device the instruments are read before the tune plays, each
     // held by a channel of its own (see holdPresets).
     if (device) {
