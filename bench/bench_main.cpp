@@ -305,14 +305,31 @@ void BM_StartUp(benchmark::State& state) {
 
 // The front end and a story scene in real windows, real time, with an
 // audio device (SDL's dummy driver), beside a bare window program.
+// The driver running a session script of bench/ in real windows.
+std::vector<std::string> session(const std::string& script) {
+    return {binDir + "/agent-zaza-script", "--windows", benchDir + "/" + script};
+}
+
+// Whether the game and the bare window both came up; the benchmark is
+// skipped when not.
+bool cameUp(benchmark::State& state, Child& g, Child& bare) {
+    if (g.waitFor("Form1", 10000) && bare.waitFor("Menu", 10000)) return true;
+    state.SkipWithError("the game or the bare window did not come up");
+    return false;
+}
+
+// Waits for the session's end; the benchmark is skipped when it failed.
+void finish(benchmark::State& state, Child& g) {
+    const bool passed = g.wait() == 0;
+    state.SetIterationTime(1);
+    if (!passed) state.SkipWithError("the session's script failed");
+}
+
 void BM_Session(benchmark::State& state) {
     for (auto _ : state) {
         Child bare({binDir + "/az-bare-window"});
-        Child g({binDir + "/agent-zaza-script", "--windows", benchDir + "/session.azs"});
-        if (!g.waitFor("Form1", 10000) || !bare.waitFor("Menu", 10000)) {
-            state.SkipWithError("the game or the bare window did not come up");
-            return;
-        }
+        Child g(session("session.azs"));
+        if (!cameUp(state, g, bare)) return;
         g.drainUntilGame(2000);
         CpuMeter intro(g), introFloor(bare);
         g.drainUntilGame(12000);
@@ -339,9 +356,7 @@ void BM_Session(benchmark::State& state) {
         if (std::getenv("AZ_BENCH_DEBUG"))
             for (const Present& p : g.presents())
                 std::fprintf(stderr, "present %s %lld\n", p.scene.c_str(), static_cast<long long>(p.gameMs));
-        const bool passed = g.wait() == 0;
-        state.SetIterationTime(1);
-        if (!passed) state.SkipWithError("the session's script failed");
+        finish(state, g);
 
         figure("CPU during the intro movie, 10 s", introCpu, "%", introBare, "bare window idle");
         if (menu)
@@ -361,19 +376,14 @@ void BM_Session(benchmark::State& state) {
 void BM_QuietSession(benchmark::State& state) {
     for (auto _ : state) {
         Child bare({binDir + "/az-bare-window"});
-        Child g({binDir + "/agent-zaza-script", "--windows", benchDir + "/session-quiet.azs"});
-        if (!g.waitFor("Form1", 10000) || !bare.waitFor("Menu", 10000)) {
-            state.SkipWithError("the game or the bare window did not come up");
-            return;
-        }
+        Child g(session("session-quiet.azs"));
+        if (!cameUp(state, g, bare)) return;
         g.waitFor("Form6", 40000);
         g.drainUntilGame(47000);
         CpuMeter idle(g), idleFloor(bare);
         g.drainUntilGame(57000);
         const double idleCpu = idle.percent(), idleBare = idleFloor.percent();
-        const bool passed = g.wait() == 0;
-        state.SetIterationTime(1);
-        if (!passed) state.SkipWithError("the quiet session's script failed");
+        finish(state, g);
         figure("CPU idle in a story scene (`Form6`, `Timer6` repeating), music off, 10 s", idleCpu, "%", idleBare,
                "bare window idle", "≤ 0.3 %");
     }

@@ -21,8 +21,6 @@
 
 namespace az {
 
-class MidiControl;
-
 // A source of sound mixed into the output (a playing movie).
 class SoundSource {
 public:
@@ -71,11 +69,43 @@ int64_t samplesAt(int64_t ms);
 // A game time MS after AT, held at the end of time.
 int64_t later(int64_t at, int64_t ms);
 
-struct MediaSystem::Impl {
+// The media system as its components see it. They hold it shared: a
+// component may outlive the MediaSystem (its scene unloaded after it), and
+// then plays and records nothing.
+class MediaSystem::Impl {
+public:
     Impl(Clock& c, MediaOptions o);
     ~Impl();
 
+    // The game clock: pictures follow it.
     Clock& clock;
+    // Says what went wrong with a file or a device, in one line.
+    void problem(const std::string& msg);
+    // Without a device: mixes the output up to the present game time, before
+    // a component changes what sounds.
+    void sync();
+    // Whether anything hears the output: an audio device or a recording.
+    bool listening() const { return device != 0 || wav != nullptr; }
+
+    // Sound sources (a playing movie) mixed into the output; the audio
+    // thread mixes them while holding the lock hold() takes.
+    void addSource(SoundSource* s);
+    void removeSource(SoundSource* s);
+    [[nodiscard]] std::unique_lock<std::mutex> hold() { return std::unique_lock(mu); }
+
+    // The sequencer, one tune at a time for the MIDI control OWNER. Open
+    // says a line and opens nothing when another control has a tune open.
+    void openTune(const void* owner, const std::string& file, MidiInfo tune);
+    void playTune(const void* owner);
+    void stopTune(const void* owner);
+    void closeTune(const void* owner);
+    // "Not open", "Playing" or "Stopped", as the owner sees it.
+    const char* tuneMode(const void* owner);
+
+private:
+    friend class MediaSystem;
+    static void audioCallback(void* user, uint8_t* stream, int len);
+
     MediaOptions opt;
     Runtime* rt = nullptr;
     LogSink sink;
@@ -117,7 +147,7 @@ struct MediaSystem::Impl {
 
     fluid_player_t* player = nullptr;
     mutable int playerTicks = 0;  // the player's length, once it is known
-    const MidiControl* playerOwner = nullptr;
+    const void* playerOwner = nullptr;
     std::string tune;  // the player's file name
     // The synthesiser's share of the mix: 1 while a tune is open, 0 after
     // it is closed. Closing fades it out in a few ms and the synthesiser
@@ -139,6 +169,7 @@ struct MediaSystem::Impl {
     std::mutex pendingMu;
     std::vector<std::function<void()>> pending;
     uint64_t issued = 0, applied = 0;  // commands given and carried out
+    bool played = false;               // Play given since the tune was opened
     bool playIssued = false;           // Play given to the open tune
     bool synthSounding = false;        // the player's state after the last buffer
     // Runs FN on the synthesiser (the lock is held).
@@ -150,9 +181,6 @@ struct MediaSystem::Impl {
     bool tuneSounding() const;
     // Whether the player says it plays (audio thread or no device).
     bool playerSounding() const;
-    // Whether anything hears the output: an audio device or a recording.
-    bool listening() const { return device != 0 || wav != nullptr; }
-
     std::vector<SoundSource*> sources;
 
     unsigned device = 0;  // SDL audio device, 0 for none
@@ -164,7 +192,6 @@ struct MediaSystem::Impl {
     std::FILE* wav = nullptr;
     uint64_t wavFrames = 0;
 
-    void problem(const std::string& msg);
     void note(const std::string& msg);
     // Loads the soundfont on first use, holding the instruments PRESETS:
     // at once without a device, in the background with one. False (said
@@ -175,15 +202,11 @@ struct MediaSystem::Impl {
     // The two halves of mix: the synthesiser into OUT, then the sources.
     void synthesise(float* out, int frames);
     void mixSources(float* out, int frames);
-    // Without a device: mixes up to the present game time.
-    void sync();
     void advanceToLocked(int64_t gameMs);
     void openWav();
     void writeWav(const float* data, int frames);
     void closeWav();
     void openDevice();
-    void addSource(SoundSource* s);
-    void removeSource(SoundSource* s);
 };
 
 using ImplPtr = std::shared_ptr<MediaSystem::Impl>;

@@ -66,11 +66,6 @@ void put32(std::FILE* f, uint32_t v) {
     std::fwrite(b, 1, 4, f);
 }
 
-void audioCallback(void* user, Uint8* stream, int len) {
-    auto* m = static_cast<MediaSystem::Impl*>(user);
-    m->deviceBuffer(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
-}
-
 }  // namespace
 
 std::string baseName(const std::string& path) {
@@ -139,6 +134,11 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* w
 }
 
 // ------------------------------------------------------------------ Impl
+
+void MediaSystem::Impl::audioCallback(void* user, uint8_t* stream, int len) {
+    auto* m = static_cast<MediaSystem::Impl*>(user);
+    m->deviceBuffer(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
 
 MediaSystem::Impl::Impl(Clock& c, MediaOptions o) : clock(c), opt(std::move(o)) {
     quietLibraries();

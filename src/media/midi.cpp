@@ -250,7 +250,7 @@ std::string checkMidiFile(const std::string& bytes) { return inspectMidiFile(byt
 class MidiControl : public Component {
 public:
     MidiControl(ImplPtr m) : m_(std::move(m)) {}
-    ~MidiControl() override { close(); }
+    ~MidiControl() override { m_->closeTune(this); }
 
     void setProperty(std::string_view name, const Value& v) override {
         auto str = [&v] { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : formatValue(v); };
@@ -281,11 +281,7 @@ public:
     }
 
 private:
-    const char* mode() const {
-        std::lock_guard lock(m_->mu);
-        if (m_->playerOwner != this) return "Not open";
-        return m_->tuneSounding() ? "Playing" : "Stopped";
-    }
+    const char* mode() const { return m_->tuneMode(this); }
 
     void command(const std::string& cmd) {
         lastCommand_ = cmd;
@@ -293,132 +289,133 @@ private:
         notify_ = false;
         wait_ = false;
         if (cmd == "Open") open();
-        else if (cmd == "Play") play();
-        else if (cmd == "Close") close();
-        else if (cmd == "Stop") stop();
+        else if (cmd == "Play") m_->playTune(this);
+        else if (cmd == "Close") m_->closeTune(this);
+        else if (cmd == "Stop") m_->stopTune(this);
     }
 
     void open() {
-        close();
+        m_->closeTune(this);
         if (fileName_.empty()) return;
         // Whatever is wrong with the file, the menu goes on without music.
         try {
-            openFile();
+            std::string why;
+            MidiInfo tune;
+            if (auto bytes = readWholeFile(fileName_, &why)) {
+                tune = inspectMidiFile(*bytes);
+                why = tune.error;
+            }
+            if (!why.empty()) {
+                m_->problem("music: " + fileName_ + ": " + why + "; the menu stays silent");
+                return;
+            }
+            m_->openTune(this, fileName_, std::move(tune));
         } catch (const std::exception& e) {
             m_->problem("music: " + fileName_ + ": cannot be played (" + e.what() + "); the menu stays silent");
         }
     }
 
-    void openFile() {
-        const std::string name = baseName(fileName_);
-        std::string why;
-        MidiInfo tune;
-        if (auto bytes = readWholeFile(fileName_, &why)) {
-            tune = inspectMidiFile(*bytes);
-            why = tune.error;
-        }
-        if (!why.empty()) {
-            m_->problem("music: " + fileName_ + ": " + why + "; the menu stays silent");
-            return;
-        }
-        m_->sync();
-        std::lock_guard lock(m_->mu);
-        if (!m_->live) return;
-        if (m_->playerOwner) {
-            m_->problem("music: the MIDI sequencer is busy; " + name + " is not played");
-            return;
-        }
-        if (!m_->ensureSynth(tune.presets)) return;
-        if (!m_->listening()) {
-            // Nothing would hear it: the tune is only timed.
-            m_->playerOwner = this;
-            m_->tune = name;
-            m_->silentStart = -1;
-            m_->silentLength = tune.lengthMs;
-            return;
-        }
-        m_->playerOwner = this;
-        m_->tune = name;
-        m_->playIssued = false;
-        MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m, bytes = std::move(tune.bytes), presets = std::move(tune.presets), file = fileName_] {
-            m->holdPresets(m->synth, presets);
-            fluid_player_t* p = new_fluid_player(m->synth);
-            if (!p || fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
-                if (p) delete_fluid_player(p);
-                m->problem("music: " + file + ": the synthesiser does not take it; the menu stays silent");
-                if (!m->device) {
-                    m->playerOwner = nullptr;
-                    m->tune.clear();
-                }
-                return;
-            }
-            m->player = p;
-            m->playerTicks = 0;
-        });
-    }
-
-    void play() {
-        m_->sync();
-        std::lock_guard lock(m_->mu);
-        if (m_->playerOwner != this || played_) return;
-        // Played once, from the start; the sequencer stops at the end.
-        played_ = true;
-        m_->playIssued = true;
-        if (!m_->listening()) {
-            m_->silentStart = m_->clock.now();
-            return;
-        }
-        MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m] {
-            if (m->player) fluid_player_play(m->player);
-        });
-    }
-
-    void stop() {
-        m_->sync();
-        std::lock_guard lock(m_->mu);
-        if (m_->playerOwner != this) return;
-        m_->playIssued = false;
-        m_->silentStart = -1;
-        if (!m_->listening()) return;
-        MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m] {
-            if (!m->player) return;
-            fluid_player_stop(m->player);
-            fluid_synth_all_notes_off(m->synth, -1);
-        });
-    }
-
-    void close() {
-        played_ = false;
-        m_->sync();
-        std::lock_guard lock(m_->mu);
-        if (m_->playerOwner != this) return;
-        m_->playerOwner = nullptr;
-        m_->tune.clear();
-        m_->silentStart = -1;
-        m_->playIssued = false;
-        if (!m_->listening()) return;
-        MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m] {
-            if (!m->player) return;
-            fluid_player_stop(m->player);
-            delete_fluid_player(m->player);
-            m->player = nullptr;
-            // The mix fades the synthesiser out now; its notes stop and it
-            // is clean for the next tune.
-            fluid_synth_all_sounds_off(m->synth, -1);
-            fluid_synth_system_reset(m->synth);
-            m->releasePresets();
-        });
-    }
-
     ImplPtr m_;
     bool notify_ = false, wait_ = false, shareable_ = false;
     std::string deviceType_, fileName_, lastCommand_;
-    bool played_ = false;
 };
+
+// ------------------------------------------------------------ sequencer
+
+void MediaSystem::Impl::openTune(const void* owner, const std::string& file, MidiInfo info) {
+    const std::string name = baseName(file);
+    sync();
+    std::lock_guard lock(mu);
+    if (!live) return;
+    if (playerOwner) {
+        problem("music: the MIDI sequencer is busy; " + name + " is not played");
+        return;
+    }
+    if (!ensureSynth(info.presets)) return;
+    playerOwner = owner;
+    tune = name;
+    played = false;
+    if (!listening()) {
+        // Nothing would hear it: the tune is only timed.
+        silentStart = -1;
+        silentLength = info.lengthMs;
+        return;
+    }
+    playIssued = false;
+    onSynth([this, bytes = std::move(info.bytes), presets = std::move(info.presets), file] {
+        holdPresets(synth, presets);
+        fluid_player_t* p = new_fluid_player(synth);
+        if (!p || fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
+            if (p) delete_fluid_player(p);
+            problem("music: " + file + ": the synthesiser does not take it; the menu stays silent");
+            if (!device) {
+                playerOwner = nullptr;
+                tune.clear();
+            }
+            return;
+        }
+        player = p;
+        playerTicks = 0;
+    });
+}
+
+void MediaSystem::Impl::playTune(const void* owner) {
+    sync();
+    std::lock_guard lock(mu);
+    if (playerOwner != owner || played) return;
+    // Played once, from the start; the sequencer stops at the end.
+    played = true;
+    playIssued = true;
+    if (!listening()) {
+        silentStart = clock.now();
+        return;
+    }
+    onSynth([this] {
+        if (player) fluid_player_play(player);
+    });
+}
+
+void MediaSystem::Impl::stopTune(const void* owner) {
+    sync();
+    std::lock_guard lock(mu);
+    if (playerOwner != owner) return;
+    playIssued = false;
+    silentStart = -1;
+    if (!listening()) return;
+    onSynth([this] {
+        if (!player) return;
+        fluid_player_stop(player);
+        fluid_synth_all_notes_off(synth, -1);
+    });
+}
+
+void MediaSystem::Impl::closeTune(const void* owner) {
+    sync();
+    std::lock_guard lock(mu);
+    if (playerOwner != owner) return;
+    playerOwner = nullptr;
+    tune.clear();
+    silentStart = -1;
+    playIssued = false;
+    if (!listening()) return;
+    onSynth([this] {
+        if (!player) return;
+        fluid_player_stop(player);
+        delete_fluid_player(player);
+        player = nullptr;
+        // The mix fades the synthesiser out now; its notes stop and it
+        // is clean for the next tune.
+        fluid_synth_all_sounds_off(synth, -1);
+        fluid_synth_system_reset(synth);
+        releasePresets();
+    });
+}
+
+const char* MediaSystem::Impl::tuneMode(const void* owner) {
+    std::lock_guard lock(mu);
+    if (playerOwner != owner) return "Not open";
+    return tuneSounding() ? "Playing" : "Stopped";
+}
 
 std::unique_ptr<Component> makeMidiControl(ImplPtr m, const Control&) {
     return std::make_unique<MidiControl>(std::move(m));

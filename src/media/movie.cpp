@@ -509,7 +509,7 @@ public:
         if (name == "Showing") return Value(started_ ? baseName(path_) : std::string());
         if (name == "Playing") return Value(playing());
         if (name == "FrameNum") {
-            std::lock_guard lock(m_->mu);
+            auto lock = m_->hold();
             if (movie_) {
                 movie_->advanceVideo(elapsed());
                 return Value(int64_t(movie_->frameNum()));
@@ -536,7 +536,7 @@ public:
             const double lw = movie_->width() * scale, lh = movie_->height() * scale;
             const int w = std::max(1, int(std::lround(lw * ds)));
             const int h = std::max(1, int(std::lround(lh * ds)));
-            std::unique_lock lock(m_->mu);
+            auto lock = m_->hold();
             movie_->advanceVideo(elapsed());
             const std::vector<uint32_t>* px = movie_->picture(w, h);
             if (px) {
@@ -558,7 +558,7 @@ public:
 
     bool frameChanged(int64_t now) override {
         if (!movie_ || !started_) return false;
-        std::lock_guard lock(m_->mu);
+        auto lock = m_->hold();
         movie_->advanceVideo(double(now - start_));
         if (movie_->frameNum() == painted_) return false;
         painted_ = movie_->frameNum();
@@ -567,7 +567,7 @@ public:
 
     std::optional<int64_t> nextChange(int64_t) override {
         if (!movie_ || !started_) return std::nullopt;
-        std::lock_guard lock(m_->mu);
+        auto lock = m_->hold();
         auto t = movie_->nextFrameMs();
         if (!t) return std::nullopt;
         return later(start_, int64_t(std::min(std::ceil(*t), 9.0e18)));
@@ -582,7 +582,7 @@ private:
 
     bool playing() const {
         if (!movie_ || !started_) return false;
-        std::lock_guard lock(m_->mu);
+        auto lock = m_->hold();
         movie_->advanceVideo(elapsed());
         // The sound is decoded only as it is heard.
         return !movie_->videoEnded() || (m_->listening() && !movie_->soundEnded());
@@ -630,7 +630,7 @@ private:
             m_->removeSource(this);
         }
         started_ = false;
-        std::lock_guard lock(m_->mu);
+        auto lock = m_->hold();
         movie_.reset();
     }
 
