@@ -18,7 +18,6 @@
 
 #include "media/media.h"
 
-
 namespace az {
 
 // A source of sound mixed into the output (a playing movie).
@@ -135,12 +134,12 @@ private:
     fluid_synth_t* makeSynth(const std::string& sf);
 
     // The samples of a tune's instruments are read before it plays, not
-    // when its notes come: the synthesiser's channels above the sixteen a
-    // tune uses each hold one of them chosen. The thread that has the
-    // synthesiser (the loader, then the audio thread) keeps this.
+    // when its notes come: each is chosen on one of the synthesiser's
+    // channels above those a tune plays on (from the last one down), which
+    // keeps it read. The thread that has the synthesiser (the loader, then
+    // the audio thread) keeps this.
     static constexpr int kTuneChannels = 16, kHoldChannels = 48;
     int holdLimit = kTuneChannels;  // channels the synthesiser has
-    int nextHold = kTuneChannels;
     std::set<std::pair<int, int>> held;
     void holdPresets(fluid_synth_t* s, const std::vector<std::pair<int, int>>& presets);
     void releasePresets();

@@ -249,10 +249,10 @@ void MediaSystem::Impl::holdPresets(fluid_synth_t* s, const std::vector<std::pai
         const std::pair<int, int> fallback = bank == 128 ? std::pair(128, 0) : std::pair(0, program);
         for (const auto& p : {std::pair(bank, program), fallback}) {
             if (held.count(p)) break;
-            if (nextHold >= holdLimit) return;
-            if (fluid_synth_program_select(s, nextHold, sfontId, p.first, p.second) == FLUID_OK) {
+            const int channel = holdLimit - 1 - int(held.size());
+            if (channel < kTuneChannels) return;
+            if (fluid_synth_program_select(s, channel, sfontId, p.first, p.second) == FLUID_OK) {
                 held.insert(p);
-                ++nextHold;
                 break;
             }
         }
@@ -262,7 +262,6 @@ void MediaSystem::Impl::holdPresets(fluid_synth_t* s, const std::vector<std::pai
 void MediaSystem::Impl::releasePresets() {
     // A reset of the synthesiser has set every channel to its first instrument.
     held.clear();
-    nextHold = kTuneChannels;
 }
 
 bool MediaSystem::Impl::tuneSounding() const {
