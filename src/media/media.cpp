@@ -19,7 +19,6 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 
-#include "assets/catalogue.h"
 #include "media/internal.h"
 #include "runtime/scale.h"
 #include "runtime/script.h"
@@ -530,7 +529,7 @@ ComponentFactory MediaSystem::factory() {
         case ControlKind::AniGif: {
             // The banner rendered for the display scale (or the next larger).
             const int set = renderedSetFor(m->rt ? m->rt->scale() : 1.0);
-            std::string file = renderedSetFolder(set) + "/" + assetFileName(c.p.picture);
+            std::string file = renderedSetFolder(set) + "/" + std::to_string(c.p.picture) + ".gif";
             return makeAniGif(m, c, m->rt ? m->rt->programPath(file) : file, set);
         }
         default: return nullptr;
