@@ -78,6 +78,8 @@ public:
 
     // The game clock: pictures follow it.
     Clock& clock;
+    // The runtime the components belong to; null before attach().
+    Runtime* rt = nullptr;
     // Says what went wrong with a file or a device, in one line.
     void problem(const std::string& msg);
     // Without a device: mixes the output up to the present game time, before
@@ -106,7 +108,6 @@ private:
     static void audioCallback(void* user, uint8_t* stream, int len);
 
     MediaOptions opt;
-    Runtime* rt = nullptr;
     LogSink sink;
     // False once the MediaSystem is gone: components that outlive it stop
     // mixing and recording.
