@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <fluidsynth.h>
+#include <time.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -151,11 +153,11 @@ public:
             if (left <= 0 || !readSome(int(left / 1000000) + 1)) return std::nullopt;
         }
     }
-    // Reads the trace for MS (the child goes on meanwhile).
+    // Reads the trace for MS (the child goes on meanwhile). Each read waits
+    // at most the time left, for a frame or for the end of the trace.
     void drain(int ms) {
         const int64_t until = monoNs() + int64_t(ms) * 1000000;
-        for (int64_t left; (left = until - monoNs()) > 0;)
-            if (!readSome(int(left / 1000000) + 1)) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+        for (int64_t left; (left = until - monoNs()) > 0;) readSome(int(left / 1000000) + 1);
     }
     // Until game time T of the child (from its first frame).
     void drainUntilGame(int64_t t) {
@@ -247,6 +249,40 @@ struct CpuMeter {
 
 double bareFloorMenuMs = NAN;
 
+// The floor of a scene with music: the menu's tune synthesised alone, as
+// the game does it, from FROM to TO ms of the tune; % of a core.
+double tuneAloneCpu(int fromMs, int toMs) {
+    const char* font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    if (access(font, R_OK) != 0) return NAN;
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", 44100);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = new_fluid_player(synth);
+    double percent = NAN;
+    if (fluid_synth_sfload(synth, font, 1) != FLUID_FAILED &&
+        fluid_player_add(player, (binDir + "/01.mid").c_str()) == FLUID_OK) {
+        fluid_player_play(player);
+        std::vector<float> buf(2 * 2048);
+        auto render = [&](int ms) {
+            for (int64_t left = int64_t(ms) * 44100 / 1000; left > 0; left -= 2048)
+                fluid_synth_write_float(synth, int(std::min<int64_t>(left, 2048)), buf.data(), 0, 2, buf.data(), 1, 2);
+        };
+        render(fromMs);
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        render(toMs - fromMs);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        const double ns = double(b.tv_sec - a.tv_sec) * 1e9 + double(b.tv_nsec - a.tv_nsec);
+        percent = 100.0 * ns / (double(toMs - fromMs) * 1e6);
+    }
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return percent;
+}
+
 void BM_StartUp(benchmark::State& state) {
     std::vector<double> game, bare, bareMenu;
     for (auto _ : state) {
@@ -272,14 +308,31 @@ void BM_StartUp(benchmark::State& state) {
 
 // The front end and a story scene in real windows, real time, with an
 // audio device (SDL's dummy driver), beside a bare window program.
+// The driver running a session script of bench/ in real windows.
+std::vector<std::string> session(const std::string& script) {
+    return {binDir + "/agent-zaza-script", "--windows", benchDir + "/" + script};
+}
+
+// Whether the game and the bare window both came up; the benchmark is
+// skipped when not.
+bool cameUp(benchmark::State& state, Child& g, Child& bare) {
+    if (g.waitFor("Form1", 10000) && bare.waitFor("Menu", 10000)) return true;
+    state.SkipWithError("the game or the bare window did not come up");
+    return false;
+}
+
+// Waits for the session's end; the benchmark is skipped when it failed.
+void finish(benchmark::State& state, Child& g) {
+    const bool passed = g.wait() == 0;
+    state.SetIterationTime(1);
+    if (!passed) state.SkipWithError("the session's script failed");
+}
+
 void BM_Session(benchmark::State& state) {
     for (auto _ : state) {
         Child bare({binDir + "/az-bare-window"});
-        Child g({binDir + "/agent-zaza-script", "--windows", benchDir + "/session.azs"});
-        if (!g.waitFor("Form1", 10000) || !bare.waitFor("Menu", 10000)) {
-            state.SkipWithError("the game or the bare window did not come up");
-            return;
-        }
+        Child g(session("session.azs"));
+        if (!cameUp(state, g, bare)) return;
         g.drainUntilGame(2000);
         CpuMeter intro(g), introFloor(bare);
         g.drainUntilGame(12000);
@@ -295,18 +348,18 @@ void BM_Session(benchmark::State& state) {
         int creditFrames = 0;
         for (const Present& p : g.presents())
             creditFrames += p.scene == "Form4" && p.gameMs >= 31500 && p.gameMs < 33500;
-        // The house after the hippie's talk: Timer6 repeats every 3000 ms.
+        // The house after the hippie's talk: Timer6 repeats every 3000 ms,
+        // and the menu's tune plays on behind it.
         g.waitFor("Form6", 15000);
         g.drainUntilGame(59500);
-        CpuMeter idle(g), idleFloor(bare);
+        CpuMeter busy(g);
         g.drainUntilGame(69500);
-        const double idleCpu = idle.percent(), idleBare = idleFloor.percent();
+        const double storyCpu = busy.percent();
         const double storyRss = g.rssMb();
         if (std::getenv("AZ_BENCH_DEBUG"))
             for (const Present& p : g.presents())
                 std::fprintf(stderr, "present %s %lld\n", p.scene.c_str(), static_cast<long long>(p.gameMs));
-        g.wait();
-        state.SetIterationTime(1);
+        finish(state, g);
 
         figure("CPU during the intro movie, 10 s", introCpu, "%", introBare, "bare window idle");
         if (menu)
@@ -316,9 +369,26 @@ void BM_Session(benchmark::State& state) {
         figure("resident memory at the menu with music", menuRss, "MB", bareRss, "bare window", "≤ 120 MB");
         figure("credits: repaints per second (banner frame every 100 ms)", creditFrames / 2.0, "/s", 10,
                "banner frames/s", "= banner");
-        figure("CPU idle in a story scene (`Form6`, `Timer6` repeating), 10 s", idleCpu, "%", idleBare,
-               "bare window idle", "≤ 0.3 %");
+        figure("CPU in a story scene (`Form6`, `Timer6` repeating), the menu's tune playing, 10 s", storyCpu, "%",
+               tuneAloneCpu(39500, 49500), "the tune synthesised alone");
         figure("resident memory in that story scene", storyRss, "MB", bareRss, "bare window");
+    }
+}
+
+// The same story scene with music switched off on the options scene.
+void BM_QuietSession(benchmark::State& state) {
+    for (auto _ : state) {
+        Child bare({binDir + "/az-bare-window"});
+        Child g(session("session-quiet.azs"));
+        if (!cameUp(state, g, bare)) return;
+        g.waitFor("Form6", 40000);
+        g.drainUntilGame(47000);
+        CpuMeter idle(g), idleFloor(bare);
+        g.drainUntilGame(57000);
+        const double idleCpu = idle.percent(), idleBare = idleFloor.percent();
+        finish(state, g);
+        figure("CPU idle in a story scene (`Form6`, `Timer6` repeating), music off, 10 s", idleCpu, "%", idleBare,
+               "bare window idle", "≤ 0.3 %");
     }
 }
 
@@ -461,6 +531,7 @@ BENCHMARK(BM_StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_Walkthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EveryScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Session)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuietSession)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintLargestScene)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BlitFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -1,25 +1,24 @@
 // What the media components share inside the library.
 #pragma once
 
-#include <cstdint>
+#include <fluidsynth.h>
+
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "media/media.h"
 
-typedef struct _fluid_hashtable_t fluid_settings_t;
-typedef struct _fluid_synth_t fluid_synth_t;
-typedef struct _fluid_player_t fluid_player_t;
-
 namespace az {
-
-class MidiControl;
 
 // A source of sound mixed into the output (a playing movie).
 class SoundSource {
@@ -55,6 +54,8 @@ struct MidiInfo {
     std::string error;    // empty when it can be played, otherwise what is wrong
     double lengthMs = 0;  // from its start to the end of its longest track
     std::string bytes;    // what the synthesiser reads (SMPTE time made beats)
+    // The instruments it may sound, as (bank, program), drum kits in bank 128.
+    std::vector<std::pair<int, int>> presets;
 };
 // Checks header, chunks within the file, events well formed and within
 // bounds, and that it plays some note.
@@ -67,13 +68,46 @@ int64_t samplesAt(int64_t ms);
 // A game time MS after AT, held at the end of time.
 int64_t later(int64_t at, int64_t ms);
 
-struct MediaSystem::Impl {
+// The media system as its components see it. They hold it shared: a
+// component may outlive the MediaSystem (its scene unloaded after it), and
+// then plays and records nothing.
+class MediaSystem::Impl {
+public:
     Impl(Clock& c, MediaOptions o);
     ~Impl();
 
+    // The game clock: pictures follow it.
     Clock& clock;
-    MediaOptions opt;
+    // The runtime the components belong to; null before attach().
     Runtime* rt = nullptr;
+    // Says what went wrong with a file or a device, in one line.
+    void problem(const std::string& msg);
+    // Without a device: mixes the output up to the present game time, before
+    // a component changes what sounds.
+    void sync();
+    // Whether anything hears the output: an audio device or a recording.
+    bool listening() const { return device != 0 || wav != nullptr; }
+
+    // Sound sources (a playing movie) mixed into the output; the audio
+    // thread mixes them while holding the lock hold() takes.
+    void addSource(SoundSource* s);
+    void removeSource(SoundSource* s);
+    [[nodiscard]] std::unique_lock<std::mutex> hold() { return std::unique_lock(mu); }
+
+    // The sequencer, one tune at a time for the MIDI control OWNER. Open
+    // says a line and opens nothing when another control has a tune open.
+    void openTune(const void* owner, const std::string& file, MidiInfo tune);
+    void playTune(const void* owner);
+    void stopTune(const void* owner);
+    void closeTune(const void* owner);
+    // "Not open", "Playing" or "Stopped", as the owner sees it.
+    const char* tuneMode(const void* owner);
+
+private:
+    friend class MediaSystem;
+    static void audioCallback(void* user, uint8_t* stream, int len);
+
+    MediaOptions opt;
     LogSink sink;
     // False once the MediaSystem is gone: components that outlive it stop
     // mixing and recording.
@@ -88,9 +122,32 @@ struct MediaSystem::Impl {
     std::atomic<fluid_synth_t*> synth{nullptr};
     bool synthTried = false;
     std::string sfPath;
+    int sfontId = -1;
+
+    // With a device the soundfont loads on a thread of its own: the menu
+    // does not wait for it, and the commands for the synthesiser wait in
+    // `pending` until it is there, so the tune starts from its first note.
+    std::thread loader;
+    bool loading = false;
+    void loadInBackground(std::string sf, std::vector<std::pair<int, int>> presets);
+    // Makes the synthesiser and loads the soundfont SF into it (only its
+    // directory: the samples are read when an instrument is chosen).
+    fluid_synth_t* makeSynth(const std::string& sf);
+
+    // The samples of a tune's instruments are read before it plays, not
+    // when its notes come: each is chosen on one of the synthesiser's
+    // channels above those a tune plays on (from the last one down), which
+    // keeps it read. The thread that has the synthesiser (the loader, then
+    // the audio thread) keeps this.
+    static constexpr int kTuneChannels = 16, kHoldChannels = 48;
+    int holdLimit = kTuneChannels;  // channels the synthesiser has
+    std::set<std::pair<int, int>> held;
+    void holdPresets(fluid_synth_t* s, const std::vector<std::pair<int, int>>& presets);
+    void releasePresets();
 
     fluid_player_t* player = nullptr;
-    const MidiControl* playerOwner = nullptr;
+    mutable int playerTicks = 0;  // the player's length, once it is known
+    const void* playerOwner = nullptr;
     std::string tune;  // the player's file name
     // The synthesiser's share of the mix: 1 while a tune is open, 0 after
     // it is closed. Closing fades it out in a few ms and the synthesiser
@@ -112,6 +169,7 @@ struct MediaSystem::Impl {
     std::mutex pendingMu;
     std::vector<std::function<void()>> pending;
     uint64_t issued = 0, applied = 0;  // commands given and carried out
+    bool played = false;               // Play given since the tune was opened
     bool playIssued = false;           // Play given to the open tune
     bool synthSounding = false;        // the player's state after the last buffer
     // Runs FN on the synthesiser (the lock is held).
@@ -123,9 +181,6 @@ struct MediaSystem::Impl {
     bool tuneSounding() const;
     // Whether the player says it plays (audio thread or no device).
     bool playerSounding() const;
-    // Whether anything hears the output: an audio device or a recording.
-    bool listening() const { return device != 0 || wav != nullptr; }
-
     std::vector<SoundSource*> sources;
 
     unsigned device = 0;  // SDL audio device, 0 for none
@@ -137,24 +192,21 @@ struct MediaSystem::Impl {
     std::FILE* wav = nullptr;
     uint64_t wavFrames = 0;
 
-    void problem(const std::string& msg);
     void note(const std::string& msg);
-    // Loads the soundfont on first use; false (said once) when there is none.
-    bool ensureSynth();
+    // Loads the soundfont on first use, holding the instruments PRESETS:
+    // at once without a device, in the background with one. False (said
+    // once) when there is none or it cannot be loaded.
+    bool ensureSynth(const std::vector<std::pair<int, int>>& presets);
     // Mixes FRAMES frames into OUT; the lock is held.
     void mix(float* out, int frames);
     // The two halves of mix: the synthesiser into OUT, then the sources.
     void synthesise(float* out, int frames);
     void mixSources(float* out, int frames);
-    // Without a device: mixes up to the present game time.
-    void sync();
     void advanceToLocked(int64_t gameMs);
     void openWav();
     void writeWav(const float* data, int frames);
     void closeWav();
     void openDevice();
-    void addSource(SoundSource* s);
-    void removeSource(SoundSource* s);
 };
 
 using ImplPtr = std::shared_ptr<MediaSystem::Impl>;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <fluidsynth.h>
 #include <unistd.h>
@@ -62,11 +63,6 @@ void put32(std::FILE* f, uint32_t v) {
     unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                           static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
     std::fwrite(b, 1, 4, f);
-}
-
-void audioCallback(void* user, Uint8* stream, int len) {
-    auto* m = static_cast<MediaSystem::Impl*>(user);
-    m->deviceBuffer(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
 }  // namespace
@@ -138,6 +134,11 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* w
 
 // ------------------------------------------------------------------ Impl
 
+void MediaSystem::Impl::audioCallback(void* user, uint8_t* stream, int len) {
+    auto* m = static_cast<MediaSystem::Impl*>(user);
+    m->deviceBuffer(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
 MediaSystem::Impl::Impl(Clock& c, MediaOptions o) : clock(c), opt(std::move(o)) {
     quietLibraries();
     sink = [](LogLevel, const std::string& msg) { std::fprintf(stderr, "agent-zaza: %s\n", msg.c_str()); };
@@ -146,6 +147,7 @@ MediaSystem::Impl::Impl(Clock& c, MediaOptions o) : clock(c), opt(std::move(o)) 
 }
 
 MediaSystem::Impl::~Impl() {
+    if (loader.joinable()) loader.join();
     if (device) SDL_CloseAudioDevice(device);
     if (sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (player) delete_fluid_player(player);
@@ -161,8 +163,8 @@ void MediaSystem::Impl::note(const std::string& msg) {
     if (sink) sink(LogLevel::Note, msg);
 }
 
-bool MediaSystem::Impl::ensureSynth() {
-    if (synth) return true;
+bool MediaSystem::Impl::ensureSynth(const std::vector<std::pair<int, int>>& presets) {
+    if (synth || loading) return true;
     if (synthTried) return false;
     synthTried = true;
     std::string sf = opt.soundfont.empty() ? findSoundfont() : opt.soundfont;
@@ -170,25 +172,95 @@ bool MediaSystem::Impl::ensureSynth() {
         problem("music: no General MIDI soundfont in /usr/share/sounds/sf2 (install fluid-soundfont-gm); playing without music");
         return false;
     }
-    settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", MediaSystem::kRate);
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
-    // Offline, hours of game pass in moments: load only the samples played.
-    // With a device the audio thread must not wait for the disk.
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", device ? 0 : 1);
-    fluid_synth_t* made = new_fluid_synth(settings);
-    if (!made || fluid_synth_sfload(made, sf.c_str(), 1) == FLUID_FAILED) {
+    if (device) {
+        loading = true;
+        loader = std::thread([this, sf, presets] { loadInBackground(sf, presets); });
+        return true;
+    }
+    fluid_synth_t* made = makeSynth(sf);
+    if (!made) {
         problem("music: cannot load the soundfont " + sf + "; playing without music");
-        if (made) delete_fluid_synth(made);
-        delete_fluid_settings(settings);
-        settings = nullptr;
         return false;
     }
-    // The audio thread takes it from here on.
     synth = made;
     sfPath = sf;
     note("music: soundfont " + sf);
     return true;
+}
+
+fluid_synth_t* MediaSystem::Impl::makeSynth(const std::string& sf) {
+    settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", MediaSystem::kRate);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    // Only the samples of the instruments chosen are read, when they are
+    // chosen: a General MIDI soundfont is mostly instruments no tune plays.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // Locking the samples in memory stalls the other threads' page faults
+    // while it runs (and a desktop user may lock only a few MB anyway).
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    // With a device the instruments are read before the tune plays, each
+    // held by a channel of its own (see holdPresets).
+    if (device) {
+        fluid_settings_setint(settings, "synth.midi-channels", kTuneChannels + kHoldChannels);
+        holdLimit = kTuneChannels + kHoldChannels;
+    }
+    fluid_synth_t* made = new_fluid_synth(settings);
+    if (made) sfontId = fluid_synth_sfload(made, sf.c_str(), 1);
+    if (made && sfontId != FLUID_FAILED) return made;
+    if (made) delete_fluid_synth(made);
+    delete_fluid_settings(settings);
+    settings = nullptr;
+    holdLimit = kTuneChannels;
+    return nullptr;
+}
+
+void MediaSystem::Impl::loadInBackground(std::string sf, std::vector<std::pair<int, int>> presets) {
+    // Behind the scene that is coming on screen, not before it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    fluid_synth_t* made = makeSynth(sf);
+    // The first tune's instruments are read before the audio thread has
+    // the synthesiser: its first buffer can play the first note.
+    if (made) holdPresets(made, presets);
+    std::lock_guard lock(mu);
+    loading = false;
+    if (!made) {
+        if (live) problem("music: cannot load the soundfont " + sf + "; playing without music");
+        // What was given for the tune is dropped: there is nothing to play.
+        {
+            std::lock_guard plock(pendingMu);
+            pending.clear();
+            applied = issued;
+        }
+        playerOwner = nullptr;
+        tune.clear();
+        playIssued = false;
+        return;
+    }
+    sfPath = sf;
+    if (live) note("music: soundfont " + sf);
+    // The audio thread takes it from its next buffer on.
+    synth = made;
+}
+
+void MediaSystem::Impl::holdPresets(fluid_synth_t* s, const std::vector<std::pair<int, int>>& presets) {
+    for (auto [bank, program] : presets) {
+        // The synthesiser falls back like this when a bank lacks the program.
+        const std::pair<int, int> fallback = bank == 128 ? std::pair(128, 0) : std::pair(0, program);
+        for (const auto& p : {std::pair(bank, program), fallback}) {
+            if (held.count(p)) break;
+            const int channel = holdLimit - 1 - int(held.size());
+            if (channel < kTuneChannels) return;
+            if (fluid_synth_program_select(s, channel, sfontId, p.first, p.second) == FLUID_OK) {
+                held.insert(p);
+                break;
+            }
+        }
+    }
+}
+
+void MediaSystem::Impl::releasePresets() {
+    // A reset of the synthesiser has set every channel to its first instrument.
+    held.clear();
 }
 
 bool MediaSystem::Impl::tuneSounding() const {
@@ -202,9 +274,10 @@ bool MediaSystem::Impl::tuneSounding() const {
 
 bool MediaSystem::Impl::playerSounding() const {
     if (!player || fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) return false;
-    // The player does not always say when it is done: its ticks do.
-    const int total = fluid_player_get_total_ticks(player);
-    return total <= 0 || fluid_player_get_current_tick(player) < total;
+    // The player does not always say when it is done: its ticks do. It
+    // counts its length over every event, so that is asked once a tune.
+    if (playerTicks <= 0) playerTicks = fluid_player_get_total_ticks(player);
+    return playerTicks <= 0 || fluid_player_get_current_tick(player) < playerTicks;
 }
 
 void MediaSystem::Impl::onSynth(std::function<void()> fn) {
@@ -219,17 +292,21 @@ void MediaSystem::Impl::onSynth(std::function<void()> fn) {
 
 void MediaSystem::Impl::deviceBuffer(float* out, int frames) {
     std::vector<std::function<void()>> todo;
-    uint64_t upTo;
+    uint64_t upTo = 0;
     {
         std::lock_guard lock(mu);
-        {
-            std::lock_guard plock(pendingMu);
-            todo.swap(pending);
-            upTo = issued;
+        // Until the soundfont is loaded the commands wait, and only the
+        // sound sources play.
+        if (synth) {
+            {
+                std::lock_guard plock(pendingMu);
+                todo.swap(pending);
+                upTo = issued;
+            }
+            for (auto& fn : todo) fn();
+            applied = upTo;
+            synthSounding = playerSounding();
         }
-        for (auto& fn : todo) fn();
-        applied = upTo;
-        synthSounding = playerSounding();
     }
     // The synthesiser and its player are this thread's alone: the handlers
     // go on meanwhile, however long it takes.
@@ -512,7 +589,10 @@ std::optional<double> MediaSystem::recordedLevel(int64_t ms) {
 
 bool MediaSystem::hasDevice() const { return impl_->device != 0; }
 
-std::string MediaSystem::soundfont() const { return impl_->sfPath; }
+std::string MediaSystem::soundfont() const {
+    std::lock_guard lock(impl_->mu);
+    return impl_->sfPath;
+}
 
 int64_t MediaSystem::mixedSamples() const { return impl_->mixed; }
 

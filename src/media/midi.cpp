@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "media/internal.h"
@@ -47,6 +48,10 @@ struct TrackSums {
     uint64_t notes = 0;  // note-ons with a velocity
     uint64_t endTick = 0;  // of the longest track
     std::vector<std::pair<uint64_t, uint32_t>> tempos;  // tick, microseconds a beat
+    // Per channel: whether it plays a note, and the banks (bank select) and
+    // programs it is given, each with the 0 it starts with.
+    bool sounds[16] = {};
+    std::set<int> banks[16], programs[16];
 };
 
 // Walks the events of one track; empty when they are well formed. With
@@ -122,7 +127,13 @@ std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, 
             if (end - pos < size_t(n)) return bad("cut off in a channel event");
             for (int i = 0; i < n; ++i)
                 if (uint8_t(b[pos + i]) & 0x80) return bad("bad data byte");
-            if ((status & 0xF0) == 0x90 && b[pos + 1] != 0) ++sums.notes;
+            const int ch = status & 0x0F;
+            if ((status & 0xF0) == 0x90 && b[pos + 1] != 0) {
+                ++sums.notes;
+                sums.sounds[ch] = true;
+            }
+            if ((status & 0xF0) == 0xC0) sums.programs[ch].insert(uint8_t(b[pos]));
+            if ((status & 0xF0) == 0xB0 && b[pos] == 0) sums.banks[ch].insert(uint8_t(b[pos + 1]));
             pos += n;
             emit(delta, status, from, pos);
         }
@@ -191,6 +202,17 @@ MidiInfo inspectMidiFile(const std::string& b) {
         pos += 8 + len;  // other chunks are skipped
     }
     if (sums.notes == 0) return fail("plays no note");
+    // The instruments the tune may sound: General MIDI's tenth channel
+    // plays the drum kits (bank 128).
+    std::set<std::pair<int, int>> presets;
+    for (int ch = 0; ch < 16; ++ch) {
+        if (!sums.sounds[ch]) continue;
+        sums.banks[ch].insert(0);
+        sums.programs[ch].insert(0);
+        for (int bank : sums.banks[ch])
+            for (int program : sums.programs[ch]) presets.emplace(ch == 9 ? 128 : bank, program);
+    }
+    info.presets.assign(presets.begin(), presets.end());
     if (smpte) {
         const int beat = (fps == 29 ? 30 : fps) * perFrame;  // ticks a second
         std::string head = "MThd";
@@ -228,7 +250,7 @@ std::string checkMidiFile(const std::string& bytes) { return inspectMidiFile(byt
 class MidiControl : public Component {
 public:
     MidiControl(ImplPtr m) : m_(std::move(m)) {}
-    ~MidiControl() override { close(); }
+    ~MidiControl() override { m_->closeTune(this); }
 
     void setProperty(std::string_view name, const Value& v) override {
         auto str = [&v] { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : formatValue(v); };
@@ -259,11 +281,7 @@ public:
     }
 
 private:
-    const char* mode() const {
-        std::lock_guard lock(m_->mu);
-        if (m_->playerOwner != this) return "Not open";
-        return m_->tuneSounding() ? "Playing" : "Stopped";
-    }
+    const char* mode() const { return m_->tuneMode(this); }
 
     void command(const std::string& cmd) {
         lastCommand_ = cmd;
@@ -271,129 +289,133 @@ private:
         notify_ = false;
         wait_ = false;
         if (cmd == "Open") open();
-        else if (cmd == "Play") play();
-        else if (cmd == "Close") close();
-        else if (cmd == "Stop") stop();
+        else if (cmd == "Play") m_->playTune(this);
+        else if (cmd == "Close") m_->closeTune(this);
+        else if (cmd == "Stop") m_->stopTune(this);
     }
 
     void open() {
-        close();
+        m_->closeTune(this);
         if (fileName_.empty()) return;
         // Whatever is wrong with the file, the menu goes on without music.
         try {
-            openFile();
+            std::string why;
+            MidiInfo tune;
+            if (auto bytes = readWholeFile(fileName_, &why)) {
+                tune = inspectMidiFile(*bytes);
+                why = tune.error;
+            }
+            if (!why.empty()) {
+                m_->problem("music: " + fileName_ + ": " + why + "; the menu stays silent");
+                return;
+            }
+            m_->openTune(this, fileName_, std::move(tune));
         } catch (const std::exception& e) {
             m_->problem("music: " + fileName_ + ": cannot be played (" + e.what() + "); the menu stays silent");
         }
     }
 
-    void openFile() {
-        const std::string name = baseName(fileName_);
-        std::string why;
-        MidiInfo tune;
-        if (auto bytes = readWholeFile(fileName_, &why)) {
-            tune = inspectMidiFile(*bytes);
-            why = tune.error;
-        }
-        if (!why.empty()) {
-            m_->problem("music: " + fileName_ + ": " + why + "; the menu stays silent");
-            return;
-        }
-        m_->sync();
-        std::lock_guard lock(m_->mu);
-        if (!m_->live) return;
-        if (m_->playerOwner) {
-            m_->problem("music: the MIDI sequencer is busy; " + name + " is not played");
-            return;
-        }
-        if (!m_->ensureSynth()) return;
-        if (!m_->listening()) {
-            // Nothing would hear it: the tune is only timed.
-            m_->playerOwner = this;
-            m_->tune = name;
-            m_->silentStart = -1;
-            m_->silentLength = tune.lengthMs;
-            return;
-        }
-        m_->playerOwner = this;
-        m_->tune = name;
-        m_->playIssued = false;
-        MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m, bytes = std::move(tune.bytes), file = fileName_] {
-            fluid_player_t* p = new_fluid_player(m->synth);
-            if (!p || fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
-                if (p) delete_fluid_player(p);
-                m->problem("music: " + file + ": the synthesiser does not take it; the menu stays silent");
-                if (!m->device) {
-                    m->playerOwner = nullptr;
-                    m->tune.clear();
-                }
-                return;
-            }
-            m->player = p;
-        });
-    }
-
-    void play() {
-        m_->sync();
-        std::lock_guard lock(m_->mu);
-        if (m_->playerOwner != this || played_) return;
-        // Played once, from the start; the sequencer stops at the end.
-        played_ = true;
-        m_->playIssued = true;
-        if (!m_->listening()) {
-            m_->silentStart = m_->clock.now();
-            return;
-        }
-        MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m] {
-            if (m->player) fluid_player_play(m->player);
-        });
-    }
-
-    void stop() {
-        m_->sync();
-        std::lock_guard lock(m_->mu);
-        if (m_->playerOwner != this) return;
-        m_->playIssued = false;
-        m_->silentStart = -1;
-        if (!m_->listening()) return;
-        MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m] {
-            if (!m->player) return;
-            fluid_player_stop(m->player);
-            fluid_synth_all_notes_off(m->synth, -1);
-        });
-    }
-
-    void close() {
-        played_ = false;
-        m_->sync();
-        std::lock_guard lock(m_->mu);
-        if (m_->playerOwner != this) return;
-        m_->playerOwner = nullptr;
-        m_->tune.clear();
-        m_->silentStart = -1;
-        m_->playIssued = false;
-        if (!m_->listening()) return;
-        MediaSystem::Impl* m = m_.get();
-        m_->onSynth([m] {
-            if (!m->player) return;
-            fluid_player_stop(m->player);
-            delete_fluid_player(m->player);
-            m->player = nullptr;
-            // The mix fades the synthesiser out now; its notes stop and it
-            // is clean for the next tune.
-            fluid_synth_all_sounds_off(m->synth, -1);
-            fluid_synth_system_reset(m->synth);
-        });
-    }
-
     ImplPtr m_;
     bool notify_ = false, wait_ = false, shareable_ = false;
     std::string deviceType_, fileName_, lastCommand_;
-    bool played_ = false;
 };
+
+// ------------------------------------------------------------ sequencer
+
+void MediaSystem::Impl::openTune(const void* owner, const std::string& file, MidiInfo info) {
+    const std::string name = baseName(file);
+    sync();
+    std::lock_guard lock(mu);
+    if (!live) return;
+    if (playerOwner) {
+        problem("music: the MIDI sequencer is busy; " + name + " is not played");
+        return;
+    }
+    if (!ensureSynth(info.presets)) return;
+    playerOwner = owner;
+    tune = name;
+    played = false;
+    if (!listening()) {
+        // Nothing would hear it: the tune is only timed.
+        silentStart = -1;
+        silentLength = info.lengthMs;
+        return;
+    }
+    playIssued = false;
+    onSynth([this, bytes = std::move(info.bytes), presets = std::move(info.presets), file] {
+        holdPresets(synth, presets);
+        fluid_player_t* p = new_fluid_player(synth);
+        if (!p || fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
+            if (p) delete_fluid_player(p);
+            problem("music: " + file + ": the synthesiser does not take it; the menu stays silent");
+            if (!device) {
+                playerOwner = nullptr;
+                tune.clear();
+            }
+            return;
+        }
+        player = p;
+        playerTicks = 0;
+    });
+}
+
+void MediaSystem::Impl::playTune(const void* owner) {
+    sync();
+    std::lock_guard lock(mu);
+    if (playerOwner != owner || played) return;
+    // Played once, from the start; the sequencer stops at the end.
+    played = true;
+    playIssued = true;
+    if (!listening()) {
+        silentStart = clock.now();
+        return;
+    }
+    onSynth([this] {
+        if (player) fluid_player_play(player);
+    });
+}
+
+void MediaSystem::Impl::stopTune(const void* owner) {
+    sync();
+    std::lock_guard lock(mu);
+    if (playerOwner != owner) return;
+    playIssued = false;
+    silentStart = -1;
+    if (!listening()) return;
+    onSynth([this] {
+        if (!player) return;
+        fluid_player_stop(player);
+        fluid_synth_all_notes_off(synth, -1);
+    });
+}
+
+void MediaSystem::Impl::closeTune(const void* owner) {
+    sync();
+    std::lock_guard lock(mu);
+    if (playerOwner != owner) return;
+    playerOwner = nullptr;
+    tune.clear();
+    silentStart = -1;
+    playIssued = false;
+    if (!listening()) return;
+    onSynth([this] {
+        if (!player) return;
+        fluid_player_stop(player);
+        delete_fluid_player(player);
+        player = nullptr;
+        // The mix fades the synthesiser out now; its notes stop and it
+        // is clean for the next tune.
+        fluid_synth_all_sounds_off(synth, -1);
+        fluid_synth_system_reset(synth);
+        releasePresets();
+    });
+}
+
+const char* MediaSystem::Impl::tuneMode(const void* owner) {
+    std::lock_guard lock(mu);
+    if (playerOwner != owner) return "Not open";
+    return tuneSounding() ? "Playing" : "Stopped";
+}
 
 std::unique_ptr<Component> makeMidiControl(ImplPtr m, const Control&) {
     return std::make_unique<MidiControl>(std::move(m));

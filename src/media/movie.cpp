@@ -27,6 +27,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include "media/internal.h"
 
@@ -172,26 +173,25 @@ std::string avError(int err) {
     return buf;
 }
 
+// FFmpeg's handles, each given back with its own function.
+struct AvFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(SwrContext* s) const { swr_free(&s); }
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+    void operator()(AVIOContext* io) const {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+template <class T>
+using AvPtr = std::unique_ptr<T, AvFree>;
+
 // One opened movie: demuxer, decoders and the frames and sound decoded so far.
 class Movie {
 public:
-    ~Movie() {
-        for (AVPacket* p : videoQ_) av_packet_free(&p);
-        for (AVPacket* p : audioQ_) av_packet_free(&p);
-        av_frame_free(&current_);
-        av_frame_free(&pending_);
-        av_frame_free(&audioFrame_);
-        av_packet_free(&packet_);
-        sws_freeContext(sws_);
-        swr_free(&swr_);
-        avcodec_free_context(&video_);
-        avcodec_free_context(&audio_);
-        if (format_) avformat_close_input(&format_);
-        if (io_) {
-            av_freep(&io_->buffer);
-            avio_context_free(&io_);
-        }
-    }
 
     // Opens the movie from its bytes; nullptr with WHY when it cannot play.
     static std::unique_ptr<Movie> open(std::string bytes, std::string* why) {
@@ -200,38 +200,42 @@ public:
         mv->input_.data = std::move(bytes);
         constexpr int kBuf = 32768;
         auto* buf = static_cast<unsigned char*>(av_malloc(kBuf));
-        mv->io_ = avio_alloc_context(buf, kBuf, 0, &mv->input_, MemoryInput::read, nullptr, MemoryInput::seek);
-        mv->format_ = avformat_alloc_context();
-        if (!mv->io_ || !mv->format_) {
-            if (!mv->io_) av_free(buf);
+        mv->io_.reset(avio_alloc_context(buf, kBuf, 0, &mv->input_, MemoryInput::read, nullptr, MemoryInput::seek));
+        if (!mv->io_) av_free(buf);
+        AVFormatContext* format = mv->io_ ? avformat_alloc_context() : nullptr;
+        if (!format) {
             *why = "out of memory";
             return nullptr;
         }
-        mv->format_->pb = mv->io_;
+        format->pb = mv->io_.get();
         const AVInputFormat* swf = av_find_input_format("swf");
-        int r = avformat_open_input(&mv->format_, nullptr, swf, nullptr);
+        int r = avformat_open_input(&format, nullptr, swf, nullptr);  // frees it on failure
         if (r < 0) {
-            mv->format_ = nullptr;  // freed by FFmpeg on failure
             *why = "FFmpeg cannot read it (" + avError(r) + ")";
             return nullptr;
         }
-        if ((r = avformat_find_stream_info(mv->format_, nullptr)) < 0) {
+        mv->format_.reset(format);
+        if ((r = avformat_find_stream_info(mv->format_.get(), nullptr)) < 0) {
             *why = "FFmpeg finds no streams (" + avError(r) + ")";
             return nullptr;
         }
-        mv->videoIndex_ = av_find_best_stream(mv->format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        mv->audioIndex_ = av_find_best_stream(mv->format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (mv->videoIndex_ >= 0 && !mv->openDecoder(mv->videoIndex_, &mv->video_)) mv->videoIndex_ = -1;
-        if (mv->audioIndex_ >= 0 && !mv->openDecoder(mv->audioIndex_, &mv->audio_)) mv->audioIndex_ = -1;
+        mv->videoIndex_ = av_find_best_stream(mv->format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        mv->audioIndex_ = av_find_best_stream(mv->format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (mv->videoIndex_ >= 0 && !mv->openDecoder(mv->videoIndex_, mv->video_)) mv->videoIndex_ = -1;
+        if (mv->audioIndex_ >= 0 && !mv->openDecoder(mv->audioIndex_, mv->audio_)) mv->audioIndex_ = -1;
         if (mv->videoIndex_ < 0 && mv->audioIndex_ < 0) {
             *why = "no video or sound stream that FFmpeg can decode";
             return nullptr;
         }
         if (mv->audioIndex_ >= 0 && !mv->openResampler()) mv->audioIndex_ = -1;
-        mv->packet_ = av_packet_alloc();
-        mv->current_ = av_frame_alloc();
-        mv->pending_ = av_frame_alloc();
-        mv->audioFrame_ = av_frame_alloc();
+        mv->packet_.reset(av_packet_alloc());
+        mv->current_.reset(av_frame_alloc());
+        mv->pending_.reset(av_frame_alloc());
+        mv->audioFrame_.reset(av_frame_alloc());
+        if (!mv->packet_ || !mv->current_ || !mv->pending_ || !mv->audioFrame_) {
+            *why = "out of memory";
+            return nullptr;
+        }
         if (mv->videoIndex_ >= 0) {
             const AVStream* st = mv->format_->streams[mv->videoIndex_];
             mv->width_ = mv->video_->width;
@@ -264,16 +268,16 @@ public:
         bool changed = false;
         for (;;) {
             if (!pendingValid_) {
-                if (videoEnded_ || !decodeVideo(pending_)) {
+                if (videoEnded_ || !decodeVideo(pending_.get())) {
                     videoEnded_ = true;
                     break;
                 }
                 pendingValid_ = true;
-                pendingMs_ = frameTime(pending_);
+                pendingMs_ = frameTime(pending_.get());
             }
             if (frameNum_ >= 0 && pendingMs_ > elapsed) break;
             std::swap(current_, pending_);
-            av_frame_unref(pending_);
+            av_frame_unref(pending_.get());
             pendingValid_ = false;
             ++frameNum_;
             changed = true;
@@ -294,14 +298,14 @@ public:
     const std::vector<uint32_t>* picture(int w, int h) {
         if (frameNum_ < 0 || w <= 0 || h <= 0 || !current_->data[0]) return nullptr;
         if (convertedFrame_ == frameNum_ && w == convertedW_ && h == convertedH_) return &pixels_;
-        sws_ = sws_getCachedContext(sws_, current_->width, current_->height,
+        sws_.reset(sws_getCachedContext(sws_.release(), current_->width, current_->height,
                                     static_cast<AVPixelFormat>(current_->format), w, h, AV_PIX_FMT_BGRA,
-                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!sws_) return nullptr;
         pixels_.assign(size_t(w) * h, 0);
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels_.data()), nullptr, nullptr, nullptr};
         int stride[4] = {w * 4, 0, 0, 0};
-        sws_scale(sws_, current_->data, current_->linesize, 0, current_->height, dst, stride);
+        sws_scale(sws_.get(), current_->data, current_->linesize, 0, current_->height, dst, stride);
         // BGRA bytes are ARGB32 words here; make sure they are opaque.
         for (uint32_t& p : pixels_) p |= 0xFF000000u;
         convertedFrame_ = frameNum_;
@@ -327,15 +331,15 @@ public:
 private:
     Movie() = default;
 
-    bool openDecoder(int index, AVCodecContext** ctx) {
+    bool openDecoder(int index, AvPtr<AVCodecContext>& ctx) {
         const AVCodecParameters* par = format_->streams[index]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
         if (!codec) return false;
-        *ctx = avcodec_alloc_context3(codec);
-        if (!*ctx || avcodec_parameters_to_context(*ctx, par) < 0) return false;
-        (*ctx)->thread_count = 1;
-        (*ctx)->pkt_timebase = format_->streams[index]->time_base;
-        return avcodec_open2(*ctx, codec, nullptr) >= 0;
+        ctx.reset(avcodec_alloc_context3(codec));
+        if (!ctx || avcodec_parameters_to_context(ctx.get(), par) < 0) return false;
+        ctx->thread_count = 1;
+        ctx->pkt_timebase = format_->streams[index]->time_base;
+        return avcodec_open2(ctx.get(), codec, nullptr) >= 0;
     }
 
     bool openResampler() {
@@ -345,10 +349,12 @@ private:
             av_channel_layout_copy(&in, &audio_->ch_layout);
         else
             av_channel_layout_default(&in, std::max(1, audio_->ch_layout.nb_channels));
-        int r = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, MediaSystem::kRate, &in, audio_->sample_fmt,
+        SwrContext* swr = nullptr;
+        int r = swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, MediaSystem::kRate, &in, audio_->sample_fmt,
                                     audio_->sample_rate, 0, nullptr);
+        swr_.reset(swr);
         av_channel_layout_uninit(&in);
-        return r >= 0 && swr_init(swr_) >= 0;
+        return r >= 0 && swr_init(swr_.get()) >= 0;
     }
 
     double frameTime(const AVFrame* f) const {
@@ -363,28 +369,25 @@ private:
     bool demux() {
         if (demuxDone_) return false;
         for (;;) {
-            int r = av_read_frame(format_, packet_);
+            int r = av_read_frame(format_.get(), packet_.get());
             if (r < 0) {
                 demuxDone_ = true;
                 return false;
             }
-            if (packet_->stream_index == videoIndex_) {
-                videoQ_.push_back(av_packet_clone(packet_));
-                av_packet_unref(packet_);
-                return true;
+            const int stream = packet_->stream_index;
+            auto* queue = stream == videoIndex_ ? &videoQ_ : stream == audioIndex_ ? &audioQ_ : nullptr;
+            if (queue) {
+                AvPtr<AVPacket> copy(av_packet_clone(packet_.get()));
+                if (copy) queue->push_back(std::move(copy));
             }
-            if (packet_->stream_index == audioIndex_) {
-                audioQ_.push_back(av_packet_clone(packet_));
-                av_packet_unref(packet_);
-                return true;
-            }
-            av_packet_unref(packet_);
+            av_packet_unref(packet_.get());
+            if (queue) return true;
         }
     }
 
     bool decodeVideo(AVFrame* into) {
         for (;;) {
-            int r = avcodec_receive_frame(video_, into);
+            int r = avcodec_receive_frame(video_.get(), into);
             if (r == 0) return true;
             if (r != AVERROR(EAGAIN)) return false;
             if (videoQ_.empty() && !demuxDone_) {
@@ -392,12 +395,11 @@ private:
                 continue;
             }
             if (!videoQ_.empty()) {
-                AVPacket* p = videoQ_.front();
+                AvPtr<AVPacket> p = std::move(videoQ_.front());
                 videoQ_.pop_front();
-                avcodec_send_packet(video_, p);  // a damaged packet is skipped
-                av_packet_free(&p);
+                avcodec_send_packet(video_.get(), p.get());  // a damaged packet is skipped
             } else if (!videoFlushed_) {
-                avcodec_send_packet(video_, nullptr);
+                avcodec_send_packet(video_.get(), nullptr);
                 videoFlushed_ = true;
             } else {
                 return false;
@@ -406,10 +408,10 @@ private:
     }
 
     void decodeAudio() {
-        int r = avcodec_receive_frame(audio_, audioFrame_);
+        int r = avcodec_receive_frame(audio_.get(), audioFrame_.get());
         if (r == 0) {
-            appendSound(audioFrame_);
-            av_frame_unref(audioFrame_);
+            appendSound(audioFrame_.get());
+            av_frame_unref(audioFrame_.get());
             return;
         }
         if (r != AVERROR(EAGAIN)) {
@@ -421,12 +423,11 @@ private:
             return;
         }
         if (!audioQ_.empty()) {
-            AVPacket* p = audioQ_.front();
+            AvPtr<AVPacket> p = std::move(audioQ_.front());
             audioQ_.pop_front();
-            avcodec_send_packet(audio_, p);
-            av_packet_free(&p);
+            avcodec_send_packet(audio_.get(), p.get());
         } else if (!audioFlushed_) {
-            avcodec_send_packet(audio_, nullptr);
+            avcodec_send_packet(audio_.get(), nullptr);
             audioFlushed_ = true;
         } else {
             audioDone_ = true;
@@ -434,32 +435,31 @@ private:
     }
 
     void appendSound(const AVFrame* f) {
-        const int outMax = swr_get_out_samples(swr_, f->nb_samples);
+        const int outMax = swr_get_out_samples(swr_.get(), f->nb_samples);
         if (outMax <= 0) return;
         const size_t at = pcm_.size();
         pcm_.resize(at + size_t(outMax) * 2);
         uint8_t* dst = reinterpret_cast<uint8_t*>(pcm_.data() + at);
-        int n = swr_convert(swr_, &dst, outMax, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+        int n = swr_convert(swr_.get(), &dst, outMax, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
         pcm_.resize(at + size_t(std::max(n, 0)) * 2);
     }
 
     SwfInfo info_;
     MemoryInput input_;
-    AVIOContext* io_ = nullptr;
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* video_ = nullptr;
-    AVCodecContext* audio_ = nullptr;
-    SwsContext* sws_ = nullptr;
-    SwrContext* swr_ = nullptr;
-    AVPacket* packet_ = nullptr;
+    // Given back in the reverse order: the demuxer before its input.
+    AvPtr<AVIOContext> io_;
+    AvPtr<AVFormatContext> format_;
+    AvPtr<AVCodecContext> video_, audio_;
+    AvPtr<SwsContext> sws_;
+    AvPtr<SwrContext> swr_;
+    AvPtr<AVPacket> packet_;
     int videoIndex_ = -1, audioIndex_ = -1;
     int width_ = 0, height_ = 0;
     double frameMs_ = 40.0;
-    std::deque<AVPacket*> videoQ_, audioQ_;
+    std::deque<AvPtr<AVPacket>> videoQ_, audioQ_;
     bool demuxDone_ = false, videoFlushed_ = false, audioFlushed_ = false;
 
-    AVFrame* current_ = nullptr;
-    AVFrame* pending_ = nullptr;
+    AvPtr<AVFrame> current_, pending_;
     bool pendingValid_ = false;
     double pendingMs_ = 0;
     int frameNum_ = -1;
@@ -468,7 +468,7 @@ private:
     std::vector<uint32_t> pixels_;
     int convertedFrame_ = -1, convertedW_ = 0, convertedH_ = 0;
 
-    AVFrame* audioFrame_ = nullptr;
+    AvPtr<AVFrame> audioFrame_;
     std::vector<float> pcm_;
     size_t pcmPos_ = 0;
     bool audioDone_ = false;
@@ -509,7 +509,7 @@ public:
         if (name == "Showing") return Value(started_ ? baseName(path_) : std::string());
         if (name == "Playing") return Value(playing());
         if (name == "FrameNum") {
-            std::lock_guard lock(m_->mu);
+            auto lock = m_->hold();
             if (movie_) {
                 movie_->advanceVideo(elapsed());
                 return Value(int64_t(movie_->frameNum()));
@@ -536,7 +536,7 @@ public:
             const double lw = movie_->width() * scale, lh = movie_->height() * scale;
             const int w = std::max(1, int(std::lround(lw * ds)));
             const int h = std::max(1, int(std::lround(lh * ds)));
-            std::unique_lock lock(m_->mu);
+            auto lock = m_->hold();
             movie_->advanceVideo(elapsed());
             const std::vector<uint32_t>* px = movie_->picture(w, h);
             if (px) {
@@ -558,7 +558,7 @@ public:
 
     bool frameChanged(int64_t now) override {
         if (!movie_ || !started_) return false;
-        std::lock_guard lock(m_->mu);
+        auto lock = m_->hold();
         movie_->advanceVideo(double(now - start_));
         if (movie_->frameNum() == painted_) return false;
         painted_ = movie_->frameNum();
@@ -567,7 +567,7 @@ public:
 
     std::optional<int64_t> nextChange(int64_t) override {
         if (!movie_ || !started_) return std::nullopt;
-        std::lock_guard lock(m_->mu);
+        auto lock = m_->hold();
         auto t = movie_->nextFrameMs();
         if (!t) return std::nullopt;
         return later(start_, int64_t(std::min(std::ceil(*t), 9.0e18)));
@@ -582,7 +582,7 @@ private:
 
     bool playing() const {
         if (!movie_ || !started_) return false;
-        std::lock_guard lock(m_->mu);
+        auto lock = m_->hold();
         movie_->advanceVideo(elapsed());
         // The sound is decoded only as it is heard.
         return !movie_->videoEnded() || (m_->listening() && !movie_->soundEnded());
@@ -630,7 +630,7 @@ private:
             m_->removeSource(this);
         }
         started_ = false;
-        std::lock_guard lock(m_->mu);
+        auto lock = m_->hold();
         movie_.reset();
     }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -641,45 +643,106 @@ TEST(GameFiles, TunesAndMoviesPlay) {
 }
 
 // With a real audio device (SDL's dummy one here) the device's thread
-// pulls the mix, and the recording is made from what it pulls.
-TEST(Device, DeviceThreadPlaysTheTune) {
-    spit(scratchDir() / "t1.mid", testTune());
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    int ticks = 0;
-    SceneDef menu = menuScene("t1.mid", &ticks);
+// pulls the mix, and the recording is made from what it pulls. The menu
+// opens its tune while the soundfont still loads in the background.
+struct DeviceStage {
     SteadyClock clock;
     HeadlessWindowSystem ws;
-    MediaOptions o;
-    o.audio = MediaOptions::Audio::Device;
-    o.wavOut = (scratchDir() / "device.wav").string();
-    auto media = std::make_unique<MediaSystem>(clock, o);
+    std::unique_ptr<MediaSystem> media;
+    std::unique_ptr<Runtime> rt;
+    std::mutex mu;  // the loader reports from its own thread
     std::vector<std::string> problems;
-    media->setLogSink([&](MediaSystem::LogLevel l, const std::string& m) {
-        if (l == MediaSystem::LogLevel::Problem) problems.push_back(m);
-    });
-    SceneDef desk = testScene("Desk");
-    Runtime rt({menu, desk}, ws, clock);
-    rt.setProgramFolder(scratchDir().string());
-    media->attach(rt);
-    if (!media->hasDevice()) GTEST_SKIP() << "no SDL audio device";
-    rt.start("Desk");
-    rt.dispatch([&] { rt.scene("Menu").show(); });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    bool heard = false;
-    while (std::chrono::steady_clock::now() < until) {
-        heard = heard || media->currentTune() == "t1.mid";
-        media->pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int ticks = 0;
+
+    explicit DeviceStage(const std::string& wavName, std::string soundfont = "") {
+        spit(scratchDir() / "t1.mid", testTune());
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        MediaOptions o;
+        o.audio = MediaOptions::Audio::Device;
+        o.wavOut = (scratchDir() / wavName).string();
+        o.soundfont = std::move(soundfont);
+        media = std::make_unique<MediaSystem>(clock, o);
+        media->setLogSink([this](MediaSystem::LogLevel l, const std::string& m) {
+            std::lock_guard lock(mu);
+            if (l == MediaSystem::LogLevel::Problem) problems.push_back(m);
+        });
+        rt = std::make_unique<Runtime>(std::vector<SceneDef>{menuScene("t1.mid", &ticks), testScene("Desk")}, ws, clock);
+        rt->setProgramFolder(scratchDir().string());
+        media->attach(*rt);
     }
-    EXPECT_TRUE(heard);
-    EXPECT_EQ(media->currentTune(), "");
-    rt.dispatch([&] { rt.scene("Menu").unload(); });
-    media.reset();
-    EXPECT_TRUE(problems.empty());
-    Wav w;
-    ASSERT_TRUE(w.load(scratchDir() / "device.wav"));
+    void showMenu() {
+        rt->start("Desk");
+        rt->dispatch([&] { rt->scene("Menu").show(); });
+    }
+    // Runs for MS of real time; whether the tune was heard playing.
+    bool runFor(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        bool heard = false;
+        while (std::chrono::steady_clock::now() < until) {
+            heard = heard || media->currentTune() == "t1.mid";
+            media->pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return heard;
+    }
+    // Ends the menu and the media, and reads the recording back.
+    Wav finish(const std::string& wavName) {
+        rt->dispatch([&] { rt->scene("Menu").unload(); });
+        media.reset();
+        Wav w;
+        EXPECT_TRUE(w.load(scratchDir() / wavName));
+        return w;
+    }
+};
+
+TEST(Device, DeviceThreadPlaysTheTune) {
+    DeviceStage st("device.wav");
+    if (!st.media->hasDevice()) GTEST_SKIP() << "no SDL audio device";
+    st.showMenu();
+    EXPECT_TRUE(st.runFor(1500));
+    EXPECT_EQ(st.media->currentTune(), "");
+    Wav w = st.finish("device.wav");
+    EXPECT_TRUE(st.problems.empty());
     EXPECT_GT(w.frames(), size_t(44100));
     EXPECT_GT(w.rms(0, 1500), 0.005);
+}
+
+// The game's own soundfont takes a moment to load: the tune is playing for
+// the menu meanwhile, and once the soundfont is there it sounds from its
+// first note, each of its two notes its full half second.
+TEST(Device, TuneWaitsForTheSoundfontAndStartsFromItsFirstNote) {
+    const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    DeviceStage st("device-start.wav", fs::exists(font) ? font : "");
+    if (!st.media->hasDevice()) GTEST_SKIP() << "no SDL audio device";
+    st.showMenu();
+    EXPECT_EQ(st.media->currentTune(), "t1.mid") << "playing as far as the menu can tell";
+    EXPECT_TRUE(st.runFor(2500));
+    EXPECT_EQ(st.media->currentTune(), "");
+    Wav w = st.finish("device-start.wav");
+    EXPECT_TRUE(st.problems.empty());
+    // The first note's onset, wherever the load put it.
+    size_t onset = 0;
+    while (onset < w.frames() && std::fabs(w.s[2 * onset]) < 0.01f) ++onset;
+    ASSERT_LT(onset, w.frames()) << "nothing sounded";
+    const double t = onset * 1000.0 / w.rate;
+    // A (440 Hz) then E flat (311 Hz), half a second each.
+    EXPECT_GT(w.tone(440, t + 50, t + 450), 4 * w.tone(311, t + 50, t + 450));
+    EXPECT_GT(w.tone(311, t + 550, t + 950), 4 * w.tone(440, t + 550, t + 950));
+}
+
+// A soundfont that cannot be loaded, found out in the background: one
+// line, the menu keeps its schedule and stays silent.
+TEST(Device, SoundfontThatCannotBeLoadedOneLine) {
+    spit(scratchDir() / "broken.sf2", "not a soundfont at all");
+    DeviceStage st("device-broken.wav", (scratchDir() / "broken.sf2").string());
+    if (!st.media->hasDevice()) GTEST_SKIP() << "no SDL audio device";
+    st.showMenu();
+    st.runFor(1000);
+    EXPECT_EQ(st.media->currentTune(), "");
+    Wav w = st.finish("device-broken.wav");
+    ASSERT_EQ(st.problems.size(), 1u);
+    EXPECT_NE(st.problems[0].find("broken.sf2"), std::string::npos) << st.problems[0];
+    EXPECT_LT(w.rms(0, 1000), 0.001);
 }
 
 // --------------------------------------------------------- bad media files
