@@ -14,6 +14,7 @@
 #include "runtime/sdl/sdl_window_system.h"
 #include "scenes/scenes.h"
 #include "script/headless.h"
+#include "script/media_expectations.h"
 #include "script/script.h"
 
 namespace {

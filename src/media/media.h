@@ -26,8 +26,6 @@
 
 namespace az {
 
-class ScriptRunner;
-
 struct MediaOptions {
     enum class Audio { Device, Offline };
     Audio audio = Audio::Offline;
@@ -89,9 +87,5 @@ private:
     // Shared with the components, which may outlive the system itself.
     std::shared_ptr<Impl> impl_;
 };
-
-// `expect music FILE|none` and `expect movie SCENE.CONTROL FILE|none` for
-// the scenario driver. The MediaSystem must outlive the runner.
-void addMediaExpectations(ScriptRunner& runner, MediaSystem& media);
 
 }  // namespace az

@@ -26,6 +26,7 @@
 #include "media/media.h"
 #include "scenes/scenes.h"
 #include "script/headless.h"
+#include "script/media_expectations.h"
 #include "support/bad_media.h"
 
 namespace az {

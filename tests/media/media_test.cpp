@@ -20,6 +20,7 @@
 #include "media/media.h"
 #include "runtime/painter.h"
 #include "script/headless.h"
+#include "script/media_expectations.h"
 
 namespace az {
 namespace {
