@@ -15,9 +15,8 @@ int traceFd = -1;
 
 void trace(const char* what) {
     if (traceFd < 0) return;
-    const auto mono = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
+    const auto mono =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     char line[96];
     const int n = std::snprintf(line, sizeof line, "present %s 0 %lld\n", what, static_cast<long long>(mono));
     if (n > 0 && write(traceFd, line, static_cast<size_t>(n)) < 0) traceFd = -1;

@@ -12,10 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cairo.h>
 #include <fluidsynth.h>
 #include <time.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -48,8 +48,7 @@ struct Figure {
 };
 std::vector<Figure> figures;
 
-void figure(std::string name, double value, std::string unit, double floor, std::string floorName,
-            std::string goal = "") {
+void figure(std::string name, double value, std::string unit, double floor, std::string floorName, std::string goal = "") {
     figures.push_back({std::move(name), value, floor, std::move(unit), std::move(floorName), std::move(goal)});
 }
 
@@ -71,10 +70,10 @@ void printTable() {
             ratio = buf;
         }
         std::string floor = f.floorName.empty() ? "—" : num(f.floor, f.unit) + " " + f.floorName;
-        std::printf("| %s | %s | %s | %s | %s |\n", f.name.c_str(), num(f.value, f.unit).c_str(), floor.c_str(),
-                    ratio.c_str(), f.goal.empty() ? "—" : f.goal.c_str());
+        std::printf("| %s | %s | %s | %s | %s |\n", f.name.c_str(), num(f.value, f.unit).c_str(), floor.c_str(), ratio.c_str(),
+                    f.goal.empty() ? "—" : f.goal.c_str());
     }
-    struct utsname u{};
+    struct utsname u {};
     uname(&u);
     std::string cpu;
     std::ifstream info("/proc/cpuinfo");
@@ -102,8 +101,7 @@ std::string benchDir;  // the sources' bench/
 std::string tmpDir;
 
 int64_t monoNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 struct Present {
@@ -301,8 +299,8 @@ void BM_StartUp(benchmark::State& state) {
         }
         state.SetIterationTime(median(game) / 1000);
     }
-    figure("start-up to the first frame of `Form1` on screen (median of 7)", median(game), "ms", median(bare),
-           "bare SDL window", "≤ 1.5x");
+    figure("start-up to the first frame of `Form1` on screen (median of 7)", median(game), "ms", median(bare), "bare SDL window",
+           "≤ 1.5x");
     bareFloorMenuMs = median(bareMenu);
 }
 
@@ -346,8 +344,7 @@ void BM_Session(benchmark::State& state) {
         // The credits from 31000 on: how often their window is painted.
         g.drainUntilGame(33600);
         int creditFrames = 0;
-        for (const Present& p : g.presents())
-            creditFrames += p.scene == "Form4" && p.gameMs >= 31500 && p.gameMs < 33500;
+        for (const Present& p : g.presents()) creditFrames += p.scene == "Form4" && p.gameMs >= 31500 && p.gameMs < 33500;
         // The house after the hippie's talk: Timer6 repeats every 3000 ms,
         // and the menu's tune plays on behind it.
         g.waitFor("Form6", 15000);
@@ -363,12 +360,12 @@ void BM_Session(benchmark::State& state) {
 
         figure("CPU during the intro movie, 10 s", introCpu, "%", introBare, "bare window idle");
         if (menu)
-            figure("from the 19998 ms tick to the menu on screen", double(menu->gameMs - 19998), "ms",
-                   bareFloorMenuMs, "bare: a second window", "≤ 30 ms");
+            figure("from the 19998 ms tick to the menu on screen", double(menu->gameMs - 19998), "ms", bareFloorMenuMs,
+                   "bare: a second window", "≤ 30 ms");
         figure("CPU in the menu with music, 10 s", musicCpu, "%", musicBare, "bare window idle", "≤ 3 %");
         figure("resident memory at the menu with music", menuRss, "MB", bareRss, "bare window", "≤ 120 MB");
-        figure("credits: repaints per second (banner frame every 100 ms)", creditFrames / 2.0, "/s", 10,
-               "banner frames/s", "= banner");
+        figure("credits: repaints per second (banner frame every 100 ms)", creditFrames / 2.0, "/s", 10, "banner frames/s",
+               "= banner");
         figure("CPU in a story scene (`Form6`, `Timer6` repeating), the menu's tune playing, 10 s", storyCpu, "%",
                tuneAloneCpu(39500, 49500), "the tune synthesised alone");
         figure("resident memory in that story scene", storyRss, "MB", bareRss, "bare window");
@@ -455,10 +452,10 @@ void BM_Walkthrough(benchmark::State& state) {
         state.SetIterationTime(median(walk) / 1000);
     }
     if (failed) state.SkipWithError("the walkthrough failed");
-    figure("the whole story headless, " + std::to_string(gameMs / 1000) + " s of game time (median of 3)",
-           median(walk), "ms", median(floor), "media off", "< 500 ms");
-    figure("the same per second of game time", median(walk) / (gameMs / 1000.0), "ms",
-           median(floor) / (gameMs / 1000.0), "media off");
+    figure("the whole story headless, " + std::to_string(gameMs / 1000) + " s of game time (median of 3)", median(walk), "ms",
+           median(floor), "media off", "< 500 ms");
+    figure("the same per second of game time", median(walk) / (gameMs / 1000.0), "ms", median(floor) / (gameMs / 1000.0),
+           "media off");
 }
 
 void BM_EveryScene(benchmark::State& state) {
@@ -473,8 +470,7 @@ void BM_EveryScene(benchmark::State& state) {
         if (c.wait(&peak) != 0) state.SkipWithError("the painted walkthrough failed");
         state.SetIterationTime(1);
     }
-    figure("peak resident memory, every scene visited and painted, music recorded", peak, "MB", barePeak,
-           "bare window");
+    figure("peak resident memory, every scene visited and painted, music recorded", peak, "MB", barePeak, "bare window");
 }
 
 // ------------------------------------------------------------ in process
@@ -482,8 +478,8 @@ void BM_EveryScene(benchmark::State& state) {
 const az::SceneDef* largestScene(const std::vector<az::SceneDef>& defs) {
     const az::SceneDef* best = nullptr;
     for (const auto& d : defs)
-        if (!best || d.desc.window.widthPx() * d.desc.window.heightPx() >
-                         best->desc.window.widthPx() * best->desc.window.heightPx())
+        if (!best ||
+            d.desc.window.widthPx() * d.desc.window.heightPx() > best->desc.window.widthPx() * best->desc.window.heightPx())
             best = &d;
     return best;
 }
@@ -499,8 +495,8 @@ void BM_RepaintLargestScene(benchmark::State& state) {
     host.runtime().setPictures(&cat);
     host.runtime().start(name);
     const az::Scene& s = *host.runtime().find(name);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.windowDesc().widthPx(),
-                                                         s.windowDesc().heightPx());
+    cairo_surface_t* target =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.windowDesc().widthPx(), s.windowDesc().heightPx());
     az::paintScene(host.runtime(), s, target);  // the pictures decoded first
     for (auto _ : state) {
         az::paintScene(host.runtime(), s, target);
@@ -614,8 +610,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    figure("a full repaint of the largest scene (`" + paintedScene + "`)", paintMs, "ms", blitMs,
-           "copying its pixels");
+    figure("a full repaint of the largest scene (`" + paintedScene + "`)", paintMs, "ms", blitMs, "copying its pixels");
     printTable();
     std::string rm = "rm -rf " + tmpDir;
     return std::system(rm.c_str()) == 0 ? 0 : 1;

@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
             auto s = az::parseScale(argv[++i]);
             if (!s) return usage();
             scale = *s;
-        }
-        else if (argv[i][0] == '-' || file)
+        } else if (argv[i][0] == '-' || file)
             return usage();
         else
             file = argv[i];

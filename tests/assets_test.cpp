@@ -99,8 +99,7 @@ TEST(Catalogue, BannerFramesAreLeftInPlaceOutsideTheirBand) {
     ASSERT_EQ(frames.size(), 19u);
     auto px = [](cairo_surface_t* s, int x, int y) {
         cairo_surface_flush(s);
-        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                 y * cairo_image_surface_get_stride(s))[x];
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
     };
     int outside = 0, changedInside = 0;
     for (int y = 0; y < 60; ++y)
@@ -124,9 +123,9 @@ TEST(Text, EveryCaptionFitsItsLabel) {
         const int w = twipsToPx(c.width), h = twipsToPx(c.height);
         TextExtent e = measureText(c.font, text, w);
         if (e.heightPx > h + 2 || e.wordTooWide)
-            problems.push_back(where + " \"" + text + "\": " + std::to_string(e.lines) + " lines, " +
-                               std::to_string(e.heightPx) + " px high, widest " + std::to_string(e.widestPx) +
-                               " px, in " + std::to_string(w) + " x " + std::to_string(h));
+            problems.push_back(where + " \"" + text + "\": " + std::to_string(e.lines) + " lines, " + std::to_string(e.heightPx) +
+                               " px high, widest " + std::to_string(e.widestPx) + " px, in " + std::to_string(w) + " x " +
+                               std::to_string(h));
     };
     for (const auto& s : scenes)
         for (const auto& c : s.desc.controls) {

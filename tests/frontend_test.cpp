@@ -93,9 +93,7 @@ TEST(FrontEnd, OptionsChooseTheTuneOrSilenceForOneLoad) {
     }
 }
 
-TEST(FrontEnd, EveryHandlerBindingMatchesItsScene) {
-    EXPECT_EQ(validate(gameScenes()), std::vector<std::string>{});
-}
+TEST(FrontEnd, EveryHandlerBindingMatchesItsScene) { EXPECT_EQ(validate(gameScenes()), std::vector<std::string>{}); }
 
 // The game's handlers are all written in steps, so that the check at
 // start-up sees every name they use.

@@ -102,8 +102,8 @@ TEST(Painter, TransparentLabelShowsThePictureBetweenItsLetters) {
         label("Solid").at(0, 300, 600, 300).text("I").back(0x00FFFFFF),
         image("Pic").at(0, 0, 900, 900).pic(2).stretched(),
     });
-    EXPECT_EQ(c.at(30, 10), kGreen);  // beside the letter: the picture
-    EXPECT_EQ(c.at(30, 30), kWhite);  // the opaque label's own background
+    EXPECT_EQ(c.at(30, 10), kGreen);              // beside the letter: the picture
+    EXPECT_EQ(c.at(30, 30), kWhite);              // the opaque label's own background
     EXPECT_GT(c.inked(0, 0, 10, 13, kGreen), 0);  // the letter itself
 }
 

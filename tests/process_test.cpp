@@ -96,8 +96,7 @@ protected:
     }
 
     // The game in a folder of its own beside the build, with FILE replaced.
-    Running game(const std::string& what, const std::string& file, const std::string& bytes,
-                 const char* audioDriver) {
+    Running game(const std::string& what, const std::string& file, const std::string& bytes, const char* audioDriver) {
         const fs::path dir = fs::path(AZ_SCRATCH) / std::to_string(folders_++);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -203,8 +202,10 @@ TEST_F(Process, WithoutADisplayOneLineAndExitOne) {
         const auto start = Clock::now();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (c.display) ::setenv("DISPLAY", c.display, 1);
-            else ::unsetenv("DISPLAY");
+            if (c.display)
+                ::setenv("DISPLAY", c.display, 1);
+            else
+                ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
             ::unsetenv("SDL_VIDEODRIVER");
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -156,8 +156,7 @@ TEST(Lifecycle, UnloadRunsItsHandlerFirstEndSkipsIt) {
     menu.desc.controls = {label("Quit").at(0, 0, 1500, 300), label("Close").at(0, 600, 1500, 300)};
     menu.onUnload([&](Runtime& rt, const SceneRef&, const Event&) {
         // The handler still sees its scene loaded, with its controls.
-        log("unload sees " + rt.scene("Menu").control("Quit").caption() + "|" +
-            stateName(rt.state("Menu")));
+        log("unload sees " + rt.scene("Menu").control("Quit").caption() + "|" + stateName(rt.state("Menu")));
     });
     menu.on("Quit", EventKind::Click, [&](Runtime& rt, const SceneRef&, const Event&) {
         rt.end();
@@ -232,8 +231,7 @@ TEST(Lifecycle, MissingControlIsAFatalError) {
 
 TEST(Validation, BindingsMustMatchTheDescriptions) {
     auto a = scene("A");
-    a.desc.controls = {label("L"), timer("T", 1000), image("I").pic(46),
-                       label("In").in("Frame1")};
+    a.desc.controls = {label("L"), timer("T", 1000), image("I").pic(46), label("In").in("Frame1")};
     a.on("Missing", EventKind::Click, [](Runtime&, const SceneRef&, const Event&) {});
     a.on("T", EventKind::Click, [](Runtime&, const SceneRef&, const Event&) {});
     a.on("L", EventKind::DragDrop, [](Runtime&, const SceneRef&, const Event&) {});
@@ -266,25 +264,34 @@ TEST(Validation, EveryNameTheStepsUseIsCheckedAtStartUp) {
         const char* message;
     } cases[] = {
         {"own control", {show("Labl")}, EventKind::Click, "A.Go Click: show or hide A.Labl: no such control"},
-        {"other scene's control", {hide(onScene("B", "Nope"))}, EventKind::Click,
+        {"other scene's control",
+         {hide(onScene("B", "Nope"))},
+         EventKind::Click,
          "A.Go Click: show or hide B.Nope: no such control"},
         {"element index", {show(Target("Go", 1))}, EventKind::Click, "show or hide A.Go(1): no such control"},
         {"unknown scene", {showScene("Nowhere")}, EventKind::Click, "A.Go Click: no scene Nowhere"},
         {"control of an unknown scene", {show(onScene("Nowhere", "L"))}, EventKind::Click, "no scene Nowhere"},
-        {"component property", {set("Tune", "FileNam", "01.mid")}, EventKind::Click,
+        {"component property",
+         {set("Tune", "FileNam", "01.mid")},
+         EventKind::Click,
          "A.Go Click: set A.Tune.FileNam: a MidiControl has no such property"},
-        {"component file property", {setFile("Film", "FileName", "intro.swf")}, EventKind::Click,
+        {"component file property",
+         {setFile("Film", "FileName", "intro.swf")},
+         EventKind::Click,
          "set A.Film.FileName: a MoviePlayer has no such property"},
-        {"component method", {call("Film", "Rewind")}, EventKind::Click,
-         "call A.Film.Rewind: a MoviePlayer has no such method"},
+        {"component method", {call("Film", "Rewind")}, EventKind::Click, "call A.Film.Rewind: a MoviePlayer has no such method"},
         {"timer that is a label", {start("Go")}, EventKind::Click, "start or stop A.Go: a Label"},
         {"label that is a timer", {enable("T")}, EventKind::Click, "A.T: a Timer"},
         {"caption of a timer", {say("T", "x")}, EventKind::Click, "caption of A.T: a Timer"},
         {"entry of a label", {addItem("Go", "x")}, EventKind::Click, "add an entry to A.Go: a Label"},
         {"name inside a test", {when(isVisible("Gone"), {})}, EventKind::Click, "test A.Gone: no such control"},
-        {"name inside a branch", {when(isVisible("Go"), {}, {hide("Gone")})}, EventKind::Click,
+        {"name inside a branch",
+         {when(isVisible("Go"), {}, {hide("Gone")})},
+         EventKind::Click,
          "show or hide A.Gone: no such control"},
-        {"name inside a choice", {choose("List", {{}, {show("Gone")}})}, EventKind::Click,
+        {"name inside a choice",
+         {choose("List", {{}, {show("Gone")}})},
+         EventKind::Click,
          "show or hide A.Gone: no such control"},
         {"choice on a label", {choose("Go", {})}, EventKind::Click, "list index of A.Go: a Label"},
         {"tag outside a drop", {when(tagIs("Gun"), {})}, EventKind::Click, "only a DragDrop has a dragged control's Tag"},
@@ -309,8 +316,7 @@ TEST(Validation, EveryNameTheStepsUseIsCheckedAtStartUp) {
 
 TEST(Validation, StepsThatNameWhatIsThereStart) {
     auto a = scene("A");
-    a.desc.controls = {label("Go"), timer("T", 1000), listBox("List"), midiControl("Tune"), moviePlayer("Film"),
-                       image("I")};
+    a.desc.controls = {label("Go"), timer("T", 1000), listBox("List"), midiControl("Tune"), moviePlayer("Film"), image("I")};
     a.onClick("Go", {show("Go"), start("T"), say("Go", 0x000000FF, align::right, "x"), addItem("List", "x"),
                      set("Tune", "FileName", "01.mid"), setFile("Film", "Movie", "intro.swf"), call("Film", "Play"),
                      when(isVisible(onScene("B", "L")), {showScene("B")}, {hideScene()}),
@@ -351,9 +357,10 @@ TEST(Steps, RunInOrderOnTheirScenes) {
     a.desc.controls = {label("Go").at(0, 0, 1500, 300), label("Line").hidden(), timer("T", 1000).disabled(),
                        listBox("List").at(0, 600, 1500, 900)};
     a.onLoad({addItem("List", "jedna"), addItem("List", "dvě")});
-    a.onClick("Go", {when(isVisible("Line"), {hide("Line")},
-                          {show("Line"), say("Line", 0x000000FF, align::right, "řádek"), start("T"),
-                           say(onScene("B", "L"), "napsáno")})});
+    a.onClick(
+        "Go",
+        {when(isVisible("Line"), {hide("Line")},
+              {show("Line"), say("Line", 0x000000FF, align::right, "řádek"), start("T"), say(onScene("B", "L"), "napsáno")})});
     a.onClick("List", {choose("List", {{say("Line", "první")}, {say("Line", align::centre, "druhý")}})});
     a.onTimer("T", {stop("T"), say("Line", "tik")});
     auto b = scene("B");
@@ -498,14 +505,14 @@ TEST(HitTest, RulesOfWhoTakesThePoint) {
     // Pixels: each control 10 x 10 at the given place (twips x15).
     auto a = scene("A");
     a.desc.controls = {
-        shapeCtl("Shape").at(0, 0, 300, 300),             // never takes the mouse
-        label("Grey").at(0, 0, 150, 150),                  // over White: swallows
+        shapeCtl("Shape").at(0, 0, 300, 300),  // never takes the mouse
+        label("Grey").at(0, 0, 150, 150),      // over White: swallows
         label("White").at(0, 0, 150, 150),
         label("Invisible").at(150, 0, 150, 150).hidden(),  // passes through
         image("Disabled").at(150, 0, 150, 150).disabled(),
         image("Spot").at(150, 0, 150, 150),
         label("UnderList").at(0, 150, 150, 150),
-        listBox("List").at(0, 150, 150, 150),             // windowed: above labels
+        listBox("List").at(0, 150, 150, 150),  // windowed: above labels
         frame("Frame1").at(300, 0, 600, 600),
         label("InFrame").at(30, 30, 150, 150).in("Frame1"),
         line("Line").ends(0, 0, 3000, 3000),
@@ -560,12 +567,9 @@ TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
     std::vector<std::string> log;
     auto a = scene("A");
     a.desc.controls = {
-        image("Person").element(0).at(0, 0, 300, 300),
-        image("Person").element(1).at(300, 0, 300, 300),
-        optionButton("O1").at(0, 600, 600, 195).val(-1),
-        optionButton("O2").at(0, 900, 600, 195),
-        checkBox("C").at(0, 1200, 600, 255).val(1),
-        listBox("L").at(1500, 0, 1500, 1500),
+        image("Person").element(0).at(0, 0, 300, 300),   image("Person").element(1).at(300, 0, 300, 300),
+        optionButton("O1").at(0, 600, 600, 195).val(-1), optionButton("O2").at(0, 900, 600, 195),
+        checkBox("C").at(0, 1200, 600, 255).val(1),      listBox("L").at(1500, 0, 1500, 1500),
     };
     a.on("Person", EventKind::Click,
          [&](Runtime&, const SceneRef&, const Event& e) { log.push_back("Person(" + std::to_string(e.index) + ")"); });
@@ -585,8 +589,8 @@ TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
     const Scene& s = *rt.find("A");
     EXPECT_EQ(s.find("L")->listIndex, -1);
     click(25, 5);
-    click(5, 62);   // O2
-    click(5, 82);   // C
+    click(5, 62);            // O2
+    click(5, 82);            // C
     click(105, 2 + 13 + 5);  // entry 1
     click(105, 2 + 13 + 5);  // the same entry again raises Click again
     click(105, 90);          // below the entries: nothing
@@ -601,12 +605,10 @@ TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
 TEST(Drag, PressOnASourceRaisesNoClickAndDropsReachOtherWindows) {
     std::vector<std::string> log;
     auto panel = scene("Panel");
-    panel.desc.controls = {image("Gun").at(0, 0, 300, 300).withTag("Gun").draggable(),
-                           image("Spot").at(600, 0, 300, 300)};
+    panel.desc.controls = {image("Gun").at(0, 0, 300, 300).withTag("Gun").draggable(), image("Spot").at(600, 0, 300, 300)};
     panel.on("Gun", EventKind::Click, [&](Runtime&, const SceneRef&, const Event&) { log.push_back("click"); });
-    panel.on("Spot", EventKind::DragDrop, [&](Runtime&, const SceneRef&, const Event& e) {
-        log.push_back("spot got " + e.source->tag());
-    });
+    panel.on("Spot", EventKind::DragDrop,
+             [&](Runtime&, const SceneRef&, const Event& e) { log.push_back("spot got " + e.source->tag()); });
     auto other = scene("Other");
     other.desc.controls = {image("Monkey").at(0, 0, 600, 600)};
     other.on("Monkey", EventKind::DragDrop, [&](Runtime&, const SceneRef&, const Event& e) {

@@ -23,10 +23,22 @@ const double kScales[] = {1.25, 1.5, 1.75, 2, 3};
 
 TEST(Scale, TextToAQuarterFromOneToThree) {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"1", 1.0},    {"2", 2.0},       {"3", 3.0},        {"1.5", 1.5},    {"1.25", 1.25},
-        {"1.3", 1.25}, {"1.74", 1.75},   {"2.9", 3.0},      {"0.5", std::nullopt}, {"3.2", std::nullopt},
-        {"", std::nullopt}, {"two", std::nullopt}, {"2x", std::nullopt}, {"1,5", std::nullopt},
-        {"nan", std::nullopt}, {"-2", std::nullopt},
+        {"1", 1.0},
+        {"2", 2.0},
+        {"3", 3.0},
+        {"1.5", 1.5},
+        {"1.25", 1.25},
+        {"1.3", 1.25},
+        {"1.74", 1.75},
+        {"2.9", 3.0},
+        {"0.5", std::nullopt},
+        {"3.2", std::nullopt},
+        {"", std::nullopt},
+        {"two", std::nullopt},
+        {"2x", std::nullopt},
+        {"1,5", std::nullopt},
+        {"nan", std::nullopt},
+        {"-2", std::nullopt},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(parseScale(text), want) << '"' << text << '"';
 }
@@ -41,8 +53,8 @@ TEST(Scale, OptionThenAzScaleThenGdkScaleThenDpi) {
     EXPECT_EQ(chooseScale({std::nullopt, "huge", "0", 192.0}), 2.0);
     EXPECT_EQ(chooseScale({std::nullopt, "", std::nullopt, std::nullopt}), 1.0);
 
-    const std::pair<double, double> dpis[] = {{96, 1}, {72, 1}, {120, 1.25}, {144, 1.5}, {168, 1.75},
-                                              {192, 2}, {200, 2}, {288, 3}, {480, 3}, {0, 1}};
+    const std::pair<double, double> dpis[] = {{96, 1},  {72, 1},  {120, 1.25}, {144, 1.5}, {168, 1.75},
+                                              {192, 2}, {200, 2}, {288, 3},    {480, 3},   {0, 1}};
     for (auto [dpi, s] : dpis) EXPECT_EQ(scaleForDpi(dpi), s) << dpi;
 }
 
@@ -290,8 +302,8 @@ TEST(Scale, RunTimeDrawingsMatchTheBuildsSets) {
 // rsvg-convert's drawing of an SVG at W x H pixels, as the build makes its sets.
 Surface convertedDrawing(const std::string& svg, int w, int h) {
     const auto png = std::filesystem::temp_directory_path() / ("az-scale-" + std::to_string(::getpid()) + ".png");
-    const std::string cmd = "rsvg-convert -w " + std::to_string(w) + " -h " + std::to_string(h) + " '" + svg +
-                            "' -o '" + png.string() + "'";
+    const std::string cmd =
+        "rsvg-convert -w " + std::to_string(w) + " -h " + std::to_string(h) + " '" + svg + "' -o '" + png.string() + "'";
     if (std::system(cmd.c_str()) != 0) return nullptr;
     Surface s = decodePicture(png.string(), nullptr);
     std::filesystem::remove(png);
@@ -304,8 +316,8 @@ TEST(Scale, FractionalScalesDrawPicturesFromTheirSvgAtTheirExactSize) {
         EXPECT_TRUE(cat.drawsAtRunTime());
         // Lettering, figures, a cursor, an icon, a background, the office at
         // a size of its own.
-        const std::tuple<int, int, int> cases[] = {{19, 0, 0}, {22, 0, 0}, {24, 0, 0}, {11, 0, 0},
-                                                    {42, 0, 0}, {2, 0, 0},  {44, 640, 480}};
+        const std::tuple<int, int, int> cases[] = {{19, 0, 0}, {22, 0, 0}, {24, 0, 0},    {11, 0, 0},
+                                                   {42, 0, 0}, {2, 0, 0},  {44, 640, 480}};
         for (auto [id, w, h] : cases) {
             SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(k));
             cairo_surface_t* pic = cat.picture(id, w, h);
@@ -382,7 +394,8 @@ TEST(Scale, BevelsLieOnWholeDevicePixels) {
     // borders covers whole device pixels in one colour at every scale.
     SceneDef d;
     d.desc.window = WindowDesc{"Bevels", "Bevels", 3000, 1800, Border::FixedSingle, 0, 0x00663300, 0, true};
-    d.desc.controls = {listBox("List1").at(15 * 11, 15 * 7, 15 * 97, 15 * 63), checkBox("Check1").at(15 * 123, 15 * 41, 15 * 60, 15 * 17)};
+    d.desc.controls = {listBox("List1").at(15 * 11, 15 * 7, 15 * 97, 15 * 63),
+                       checkBox("Check1").at(15 * 123, 15 * 41, 15 * 60, 15 * 17)};
     for (double k : {1.0, 1.25, 1.5, 1.75, 2.0}) {
         SCOPED_TRACE(k);
         HeadlessHost host({d});
@@ -390,13 +403,11 @@ TEST(Scale, BevelsLieOnWholeDevicePixels) {
         cairo_surface_t* s = renderScene(host.runtime(), host.runtime().loadHidden("Bevels"));
         cairo_surface_flush(s);
         auto at = [&](int x, int y) {
-            return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                     y * cairo_image_surface_get_stride(s))[x] | 0xFF000000u;
+            return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] |
+                   0xFF000000u;
         };
         // Left and top edges of each box: outer ring then inner ring.
-        const struct {
-            int x, y, w, h;
-        } boxes[] = {{11, 7, 97, 63}, {123, 41 + (17 - 13) / 2, 13, 13}};
+        const struct { int x, y, w, h; } boxes[] = {{11, 7, 97, 63}, {123, 41 + (17 - 13) / 2, 13, 13}};
         for (const auto& b : boxes) {
             const int midY = toDevice(b.y + b.h / 2, k), midX = toDevice(b.x + b.w / 2, k);
             for (int ring = 0; ring < 2; ++ring) {

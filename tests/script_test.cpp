@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "script/headless.h"
@@ -44,8 +44,7 @@ std::vector<SceneDef> testGame() {
         rt.scene("Next").show();
     });
     a.on("List", EventKind::Click, [](Runtime& rt, const SceneRef&, const Event&) {
-        rt.scene("Start").control("Hello").setCaption(
-            "vybráno " + std::to_string(rt.scene("Start").control("List").listIndex()));
+        rt.scene("Start").control("Hello").setCaption("vybráno " + std::to_string(rt.scene("Start").control("List").listIndex()));
     });
     a.on("Long", EventKind::Click, [](Runtime& rt, const SceneRef&, const Event&) {
         auto hello = rt.scene("Start").control("Hello");
@@ -132,9 +131,10 @@ TEST(Script, ErrorsNameTheLine) {
 
 TEST(Script, ValuesCompareAsHandlersWriteThem) {
     // Booleans are -1 and 0 when written by handlers; both spellings match.
-    auto r = run("expect Start.Gun(1).Visible true\nexpect Start.Gun(1).Visible -1\n"
-                 "expect Start.Check.Value 1\nexpect Start.Tick.Interval 3000\n"
-                 "expect Start.List.List(1) \"dvě\"\n");
+    auto r =
+        run("expect Start.Gun(1).Visible true\nexpect Start.Gun(1).Visible -1\n"
+            "expect Start.Check.Value 1\nexpect Start.Tick.Interval 3000\n"
+            "expect Start.List.List(1) \"dvě\"\n");
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
@@ -340,8 +340,7 @@ namespace {
 // The driver as the README shows it: the program on script files.
 struct Driver {
     // A folder of its own: the tests run side by side.
-    std::string dir = ::testing::TempDir() + "az-driver-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::string dir = ::testing::TempDir() + "az-driver-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     Driver() { std::filesystem::create_directories(dir); }
     // Runs a script file; a timeout guards against a hang.
     int run(const std::string& args, const std::string& env = "") {

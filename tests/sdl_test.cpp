@@ -102,8 +102,8 @@ XProps xprops(SDL_Window* win) {
         int format;
         unsigned long n = 0, after;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, xw, XInternAtom(dpy, name, False), 0, 64, False, AnyPropertyType, &type, &format,
-                               &n, &after, &data) == Success &&
+        if (XGetWindowProperty(dpy, xw, XInternAtom(dpy, name, False), 0, 64, False, AnyPropertyType, &type, &format, &n, &after,
+                               &data) == Success &&
             data && format == 32)
             out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
         if (data) XFree(data);
@@ -278,7 +278,7 @@ TEST_F(SdlWindows, ADragFollowsThePointerWithItsOutlineAndDropsOnTheControlUnder
     };
     EXPECT_EQ(rgb(300 - 10, 200 - 10), std::make_tuple(0xFF, 0xCC, 0x99));  // its top-left corner
     EXPECT_EQ(rgb(300, 200), std::make_tuple(0x00, 0x33, 0x66));            // inside: untouched
-    moveTo(450, 350);  // over the target
+    moveTo(450, 350);                                                       // over the target
     XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
     settle([&] { return !rt.drag().has_value(); });
     EXPECT_FALSE(rt.drag().has_value());
@@ -332,7 +332,6 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
                 SDL_GetMouseState(&px, &py);
                 return SDL_GetMouseFocus() == win && px == x && py == y;
             });
-
         };
         auto press = [&] { XTestFakeButtonEvent(dpy, 1, True, CurrentTime); };
         auto release = [&] {

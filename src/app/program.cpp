@@ -90,9 +90,7 @@ std::optional<int> handleCommandLine(int argc, char** argv, CommandLine* out) {
     case CommandLine::Action::Play: return std::nullopt;
     case CommandLine::Action::Help: std::fputs(usageText().c_str(), stdout); return 0;
     case CommandLine::Action::Version: std::printf("agent-zaza %s\n", programVersion()); return 0;
-    case CommandLine::Action::Usage:
-        std::fprintf(stderr, "agent-zaza: %s\n%s", cl.error.c_str(), usageText().c_str());
-        return 2;
+    case CommandLine::Action::Usage: std::fprintf(stderr, "agent-zaza: %s\n%s", cl.error.c_str(), usageText().c_str()); return 2;
     }
     return 2;
 }

@@ -20,7 +20,7 @@ std::filesystem::path programFolder();
 struct CommandLine {
     enum class Action { Play, Help, Version, Usage };
     Action action = Action::Play;
-    std::string error;  // what was wrong, for Usage
+    std::string error;            // what was wrong, for Usage
     std::optional<double> scale;  // --scale S
 };
 CommandLine parseCommandLine(const std::vector<std::string>& args);

@@ -17,8 +17,8 @@
 namespace az {
 
 namespace {
-constexpr AssetKind P = AssetKind::Picture, C = AssetKind::Cursor, I = AssetKind::Icon,
-                    V = AssetKind::Vector, A = AssetKind::Animated;
+constexpr AssetKind P = AssetKind::Picture, C = AssetKind::Cursor, I = AssetKind::Icon, V = AssetKind::Vector,
+                    A = AssetKind::Animated;
 }
 
 const std::array<AssetRecord, kAssetCount>& assetRecords() {
@@ -224,8 +224,7 @@ std::string Catalogue::drawingOf(int asset, bool small) const {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(artFolder_, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && name.ends_with(".svg") && name.ends_with("-16.svg") == small)
-            return e.path().string();
+        if (name.rfind(prefix, 0) == 0 && name.ends_with(".svg") && name.ends_with("-16.svg") == small) return e.path().string();
     }
     return artFolder_ + "/" + prefix + (small ? "*-16.svg" : "*.svg");
 }

@@ -6,51 +6,51 @@
 namespace az::asset {
 
 enum : int {
-    BrickWall = 1,        // dark brick wall
-    PowerPlantStreet,     // street before the power plant
-    TownStreet,           // town street with three musicians
-    LandingSite,          // landing site with the saucer
-    Badge,                // the maker's badge
-    HouseStreet,          // street before the agent's house
+    BrickWall = 1,     // dark brick wall
+    PowerPlantStreet,  // street before the power plant
+    TownStreet,        // town street with three musicians
+    LandingSite,       // landing site with the saucer
+    Badge,             // the maker's badge
+    HouseStreet,       // street before the agent's house
     Market,
     MerchantStall,
-    ArrowCursor,          // double-headed horizontal arrow: the way on
-    PinchSideCursor,      // gloved hand pinching, from the side
-    HandCursor,           // gloved pointing hand
-    PinchUprightCursor,   // gloved hand pinching, upright
-    PinchCursor,          // gloved hand pinching, tilted: people and exits
-    NoEntryCursor,        // pointing hand with a prohibition sign
+    ArrowCursor,         // double-headed horizontal arrow: the way on
+    PinchSideCursor,     // gloved hand pinching, from the side
+    HandCursor,          // gloved pointing hand
+    PinchUprightCursor,  // gloved hand pinching, upright
+    PinchCursor,         // gloved hand pinching, tilted: people and exits
+    NoEntryCursor,       // pointing hand with a prohibition sign
     CrossHairCursor,
     Permit,
-    AgentTalking,         // the agent, mouth open
-    WordOptions,          // NASTAVENÍ
-    WordPlay,             // HURÁ DO HRY
-    WordMakers,           // STVOŘITELÉ
-    WordExit,             // EGZIT
+    AgentTalking,  // the agent, mouth open
+    WordOptions,   // NASTAVENÍ
+    WordPlay,      // HURÁ DO HRY
+    WordMakers,    // STVOŘITELÉ
+    WordExit,      // EGZIT
     TitleLogo,
     Lieutenant,
     Agent,
-    AgentBubble,          // the agent's speech bubble
-    LieutenantBubble,     // the lieutenant's speech bubble
+    AgentBubble,       // the agent's speech bubble
+    LieutenantBubble,  // the lieutenant's speech bubble
     Cigars,
     CapPeakRight,
     Keys,
     Pistol,
     Banknotes,
     CapPeakLeft,
-    CityMapWord,          // CITY MAP
+    CityMapWord,  // CITY MAP
     TownMap,
     MonkeyShot,
     Monkey,
     AgentAiming,
     MusicSheets,
-    MinutesLater,         // O NĚKOLIK MINUT POZDĚJI ...
+    MinutesLater,  // O NĚKOLIK MINUT POZDĚJI ...
     StopSign,
     RadiationSign,
     Moon,
     Smiley,
-    Office,               // the vector picture of the office
-    Banner,               // the maker's animated banner
+    Office,  // the vector picture of the office
+    Banner,  // the maker's animated banner
 };
 
 static_assert(Banner == kAssetCount, "every asset has its name");

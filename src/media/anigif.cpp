@@ -97,7 +97,7 @@ private:
     ImplPtr m_;
     VbColor back_;
     int64_t start_;
-    int w_ = 0, h_ = 0;  // logical pixels
+    int w_ = 0, h_ = 0;                     // logical pixels
     std::vector<cairo_surface_t*> frames_;  // the pictures'; they outlive the scenes
     std::vector<int> delays_;
     int64_t cycle_ = 1;
@@ -106,8 +106,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Component> makeAniGif(ImplPtr m, const Control& c) {
-    return std::make_unique<AniGif>(std::move(m), c);
-}
+std::unique_ptr<Component> makeAniGif(ImplPtr m, const Control& c) { return std::make_unique<AniGif>(std::move(m), c); }
 
 }  // namespace az

@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <fluidsynth.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <fluidsynth.h>
 #include <unistd.h>
 
 extern "C" {
@@ -59,8 +59,8 @@ void put16(std::FILE* f, uint16_t v) {
     std::fwrite(b, 1, 2, f);
 }
 void put32(std::FILE* f, uint32_t v) {
-    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
+                          static_cast<unsigned char>(v >> 24)};
     std::fwrite(b, 1, 4, f);
 }
 
@@ -107,8 +107,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* w
         return std::nullopt;
     }
     if (static_cast<uint64_t>(st.st_size) > kMaxMediaFile) {
-        *why = "too big (" + std::to_string(st.st_size) + " bytes, more than " + std::to_string(kMaxMediaFile >> 20) +
-               " MiB)";
+        *why = "too big (" + std::to_string(st.st_size) + " bytes, more than " + std::to_string(kMaxMediaFile >> 20) + " MiB)";
         return std::nullopt;
     }
     std::string bytes(static_cast<size_t>(st.st_size), '\0');
@@ -168,7 +167,9 @@ bool MediaSystem::Impl::ensureSynth(const std::vector<std::pair<int, int>>& pres
     synthTried = true;
     std::string sf = opt.soundfont.empty() ? findSoundfont() : opt.soundfont;
     if (sf.empty()) {
-        problem("music: no General MIDI soundfont in /usr/share/sounds/sf2 (install fluid-soundfont-gm); playing without music");
+        problem(
+            "music: no General MIDI soundfont in /usr/share/sounds/sf2 (install fluid-soundfont-gm); playing without "
+            "music");
         return false;
     }
     if (device) {
@@ -333,8 +334,10 @@ void MediaSystem::Impl::synthesise(float* out, int frames) {
             fluid_synth_write_float(synth, frames, synthBuf.data(), 0, 2, synthBuf.data(), 1, 2);
             constexpr float kStep = 1.0f / (MediaSystem::kRate / 200);  // 5 ms
             for (int i = 0; i < frames; ++i) {
-                if (synthLevel < target) synthLevel = std::min(target, synthLevel + kStep);
-                else if (synthLevel > target) synthLevel = std::max(target, synthLevel - kStep);
+                if (synthLevel < target)
+                    synthLevel = std::min(target, synthLevel + kStep);
+                else if (synthLevel > target)
+                    synthLevel = std::max(target, synthLevel - kStep);
                 out[2 * i] += synthBuf[2 * i] * synthLevel;
                 out[2 * i + 1] += synthBuf[2 * i + 1] * synthLevel;
             }
@@ -499,8 +502,7 @@ void MediaSystem::Impl::removeSource(SoundSource* s) {
 
 // ----------------------------------------------------------- MediaSystem
 
-MediaSystem::MediaSystem(Clock& clock, MediaOptions options)
-    : impl_(std::make_shared<Impl>(clock, std::move(options))) {
+MediaSystem::MediaSystem(Clock& clock, MediaOptions options) : impl_(std::make_shared<Impl>(clock, std::move(options))) {
     impl_->openWav();
     if (impl_->opt.audio == MediaOptions::Audio::Device) impl_->openDevice();
 }

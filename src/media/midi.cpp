@@ -16,12 +16,10 @@ namespace az {
 namespace {
 
 uint32_t be32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
-           uint32_t(uint8_t(b[at + 2])) << 8 | uint32_t(uint8_t(b[at + 3]));
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint32_t(uint8_t(b[at + 3]));
 }
-uint16_t be16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(uint8_t(b[at]) << 8 | uint8_t(b[at + 1]));
-}
+uint16_t be16(const std::string& b, size_t at) { return static_cast<uint16_t>(uint8_t(b[at]) << 8 | uint8_t(b[at + 1])); }
 
 // A tune denser or longer than this is no tune the menu plays: the
 // synthesiser would spend seconds on it at each turn of the loop.
@@ -45,8 +43,8 @@ void putBe32(std::string& out, uint32_t v) {
 // What the walk over the tracks finds.
 struct TrackSums {
     uint64_t events = 0;
-    uint64_t notes = 0;  // note-ons with a velocity
-    uint64_t endTick = 0;  // of the longest track
+    uint64_t notes = 0;                                 // note-ons with a velocity
+    uint64_t endTick = 0;                               // of the longest track
     std::vector<std::pair<uint64_t, uint32_t>> tempos;  // tick, microseconds a beat
     // Per channel: whether it plays a note, and the banks (bank select) and
     // programs it is given, each with the 0 it starts with.
@@ -57,8 +55,7 @@ struct TrackSums {
 // Walks the events of one track; empty when they are well formed. With
 // REWRITE the track's events are written there again, tempo changes left
 // out (SMPTE time ignores them), every channel event with its status.
-std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, TrackSums& sums,
-                       std::string* rewrite) {
+std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, TrackSums& sums, std::string* rewrite) {
     auto bad = [track](const std::string& what) { return "track " + std::to_string(track) + ": " + what; };
     auto varLen = [&](uint32_t& v) {
         v = 0;
@@ -85,8 +82,7 @@ std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, 
         if (!varLen(delta)) return bad("cut off in an event time");
         if (pos >= end) return bad("cut off after an event time");
         tick += delta;
-        if (++sums.events > kMaxMidiEvents)
-            return "more than " + std::to_string(kMaxMidiEvents) + " events, too many to play";
+        if (++sums.events > kMaxMidiEvents) return "more than " + std::to_string(kMaxMidiEvents) + " events, too many to play";
         uint8_t status = uint8_t(b[pos]);
         if (status & 0x80) {
             ++pos;
@@ -101,8 +97,8 @@ std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, 
             uint32_t len;
             if (!varLen(len) || len > end - pos) return bad("meta event runs past the track");
             if (type == 0x51 && len == 3)
-                sums.tempos.emplace_back(tick, uint32_t(uint8_t(b[pos])) << 16 | uint32_t(uint8_t(b[pos + 1])) << 8 |
-                                                   uint8_t(b[pos + 2]));
+                sums.tempos.emplace_back(
+                    tick, uint32_t(uint8_t(b[pos])) << 16 | uint32_t(uint8_t(b[pos + 1])) << 8 | uint8_t(b[pos + 2]));
             pos += len;
             if (type == 0x51) {
                 if (carried + uint64_t(delta) > 0x0FFFFFFF) return bad("event time too large");
@@ -158,8 +154,7 @@ MidiInfo inspectMidiFile(const std::string& b) {
     if (uint64_t(tracks) * 12 > b.size() - 8 - hlen)
         return fail("declares " + std::to_string(tracks) + " tracks, more than its size can hold");
     if (tracks > kMaxMidiTracks)
-        return fail("has " + std::to_string(tracks) + " tracks; at most " + std::to_string(kMaxMidiTracks) +
-                    " can be played");
+        return fail("has " + std::to_string(tracks) + " tracks; at most " + std::to_string(kMaxMidiTracks) + " can be played");
     // SMPTE time: frames a second (negative in the high byte) and ticks a
     // frame. The synthesiser's player knows only beats, so the file is
     // handed over with beats of exactly one second and one fixed tempo.
@@ -168,8 +163,7 @@ MidiInfo inspectMidiFile(const std::string& b) {
     if (smpte) {
         fps = -int(int8_t(division >> 8));
         perFrame = division & 0xFF;
-        if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || perFrame == 0)
-            return fail("bad SMPTE time division");
+        if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || perFrame == 0) return fail("bad SMPTE time division");
     }
     std::string rewritten;
     TrackSums sums;
@@ -189,8 +183,7 @@ MidiInfo inspectMidiFile(const std::string& b) {
                 track += char((tempo >> 8) & 0xFF);
                 track += char(tempo & 0xFF);
             }
-            if (std::string e = checkTrack(b, pos + 8, pos + 8 + len, found, sums, smpte ? &track : nullptr);
-                !e.empty())
+            if (std::string e = checkTrack(b, pos + 8, pos + 8 + len, found, sums, smpte ? &track : nullptr); !e.empty())
                 return fail(e);
             if (smpte) {
                 rewritten += "MTrk";
@@ -228,8 +221,7 @@ MidiInfo inspectMidiFile(const std::string& b) {
         return info;
     }
     // Beats: the tempo changes of all tracks apply to the whole tune.
-    std::stable_sort(sums.tempos.begin(), sums.tempos.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(sums.tempos.begin(), sums.tempos.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     double us = 0;
     uint64_t at = 0;
     uint32_t tempo = 500000;
@@ -259,12 +251,18 @@ public:
             if (const int64_t* i = std::get_if<int64_t>(&v)) return *i != 0;
             return false;
         };
-        if (name == "Notify") notify_ = flag();
-        else if (name == "Wait") wait_ = flag();
-        else if (name == "Shareable") shareable_ = flag();
-        else if (name == "DeviceType") deviceType_ = str();
-        else if (name == "FileName") fileName_ = str();
-        else if (name == "Command") command(str());
+        if (name == "Notify")
+            notify_ = flag();
+        else if (name == "Wait")
+            wait_ = flag();
+        else if (name == "Shareable")
+            shareable_ = flag();
+        else if (name == "DeviceType")
+            deviceType_ = str();
+        else if (name == "FileName")
+            fileName_ = str();
+        else if (name == "Command")
+            command(str());
     }
 
     void call(std::string_view method) override { command(std::string(method)); }
@@ -288,10 +286,14 @@ private:
         // Notify and Wait apply to one command only.
         notify_ = false;
         wait_ = false;
-        if (cmd == "Open") open();
-        else if (cmd == "Play") m_->playTune(this);
-        else if (cmd == "Close") m_->closeTune(this);
-        else if (cmd == "Stop") m_->stopTune(this);
+        if (cmd == "Open")
+            open();
+        else if (cmd == "Play")
+            m_->playTune(this);
+        else if (cmd == "Close")
+            m_->closeTune(this);
+        else if (cmd == "Stop")
+            m_->stopTune(this);
     }
 
     void open() {
@@ -417,8 +419,6 @@ const char* MediaSystem::Impl::tuneMode(const void* owner) {
     return tuneSounding() ? "Playing" : "Stopped";
 }
 
-std::unique_ptr<Component> makeMidiControl(ImplPtr m, const Control&) {
-    return std::make_unique<MidiControl>(std::move(m));
-}
+std::unique_ptr<Component> makeMidiControl(ImplPtr m, const Control&) { return std::make_unique<MidiControl>(std::move(m)); }
 
 }  // namespace az

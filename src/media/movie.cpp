@@ -97,8 +97,7 @@ std::string swfBytes(std::string file, std::string* why) {
     }
     // Checked before anything is allocated: a few KB may claim gigabytes.
     if (total > kMaxMediaFile) {
-        *why = "inflates to " + std::to_string(total) + " bytes, more than " + std::to_string(kMaxMediaFile >> 20) +
-               " MiB";
+        *why = "inflates to " + std::to_string(total) + " bytes, more than " + std::to_string(kMaxMediaFile >> 20) + " MiB";
         return {};
     }
     std::string out(total, '\0');
@@ -192,7 +191,6 @@ using AvPtr = std::unique_ptr<T, AvFree>;
 // One opened movie: demuxer, decoders and the frames and sound decoded so far.
 class Movie {
 public:
-
     // Opens the movie from its bytes; nullptr with WHY when it cannot play.
     static std::unique_ptr<Movie> open(std::string bytes, std::string* why) {
         auto mv = std::unique_ptr<Movie>(new Movie);
@@ -299,8 +297,8 @@ public:
         if (frameNum_ < 0 || w <= 0 || h <= 0 || !current_->data[0]) return nullptr;
         if (convertedFrame_ == frameNum_ && w == convertedW_ && h == convertedH_) return &pixels_;
         sws_.reset(sws_getCachedContext(sws_.release(), current_->width, current_->height,
-                                    static_cast<AVPixelFormat>(current_->format), w, h, AV_PIX_FMT_BGRA,
-                                    SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                        static_cast<AVPixelFormat>(current_->format), w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                        nullptr, nullptr, nullptr));
         if (!sws_) return nullptr;
         pixels_.assign(size_t(w) * h, 0);
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels_.data()), nullptr, nullptr, nullptr};
@@ -478,7 +476,9 @@ std::optional<uint32_t> parseRgb(const std::string& s) {
     if (s.size() != 6) return std::nullopt;
     uint32_t v = 0;
     for (char c : s) {
-        int d = std::isdigit(uint8_t(c)) ? c - '0' : (std::tolower(uint8_t(c)) >= 'a' && std::tolower(uint8_t(c)) <= 'f') ? std::tolower(uint8_t(c)) - 'a' + 10 : -1;
+        int d = std::isdigit(uint8_t(c))                                               ? c - '0'
+                : (std::tolower(uint8_t(c)) >= 'a' && std::tolower(uint8_t(c)) <= 'f') ? std::tolower(uint8_t(c)) - 'a' + 10
+                                                                                       : -1;
         if (d < 0) return std::nullopt;
         v = v << 4 | uint32_t(d);
     }
@@ -500,8 +500,10 @@ public:
     }
 
     void call(std::string_view method) override {
-        if (method == "Play") start();
-        else if (method == "Stop") stop();
+        if (method == "Play")
+            start();
+        else if (method == "Stop")
+            stop();
     }
 
     std::optional<Value> property(std::string_view name) const override {
@@ -542,8 +544,8 @@ public:
             if (px) {
                 image_.assign(px->begin(), px->end());
                 lock.unlock();
-                cairo_surface_t* img = cairo_image_surface_create_for_data(
-                    reinterpret_cast<unsigned char*>(image_.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+                cairo_surface_t* img = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image_.data()),
+                                                                           CAIRO_FORMAT_ARGB32, w, h, w * 4);
                 cairo_surface_set_device_scale(img, ds, ds);
                 cairo_set_source_surface(cr, img, r.x + int(r.w - std::lround(lw)) / 2, r.y + int(r.h - std::lround(lh)) / 2);
                 cairo_paint(cr);
@@ -610,8 +612,7 @@ private:
             if (!bytes.empty()) mv = Movie::open(std::move(bytes), &openWhy);
             if (why.empty()) why = openWhy;
         }
-        if (!why.empty())
-            m_->problem("movie: " + path_ + ": " + why + (mv ? "; playing what is there" : "; showing no movie"));
+        if (!why.empty()) m_->problem("movie: " + path_ + ": " + why + (mv ? "; playing what is there" : "; showing no movie"));
         movie_ = std::move(mv);
     }
 
@@ -647,8 +648,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Component> makeMoviePlayer(ImplPtr m, const Control& c) {
-    return std::make_unique<MoviePlayer>(std::move(m), c);
-}
+std::unique_ptr<Component> makeMoviePlayer(ImplPtr m, const Control& c) { return std::make_unique<MoviePlayer>(std::move(m), c); }
 
 }  // namespace az

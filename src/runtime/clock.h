@@ -27,9 +27,7 @@ class SteadyClock : public Clock {
 public:
     SteadyClock() : start_(std::chrono::steady_clock::now()) {}
     int64_t now() const override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - start_)
-            .count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
     }
 
 private:

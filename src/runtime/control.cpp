@@ -93,8 +93,7 @@ std::optional<Value> Control::property(std::string_view n) const {
         try {
             size_t i = std::stoul(std::string(n.substr(5, n.size() - 6)));
             if (i < items.size()) return Value(items[i]);
-        } catch (...) {
-        }
+        } catch (...) {}
         return std::nullopt;
     }
     if (component) return component->property(n);

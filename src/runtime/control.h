@@ -33,12 +33,12 @@ constexpr int kScrollBarWidth = 16;
 // Where the parts of a list box lie, in the same pixels as its rectangle:
 // the rows and, when the items do not fit, a standard vertical scroll bar.
 struct ListLayout {
-    Rect rows;              // the area inside the border that the rows use
-    int fullRows = 1;       // rows that fit entirely
-    int maxTop = 0;         // the highest first visible row
+    Rect rows;         // the area inside the border that the rows use
+    int fullRows = 1;  // rows that fit entirely
+    int maxTop = 0;    // the highest first visible row
     bool scrollBar = false;
-    Rect up, down, track;   // the arrows and the track between them
-    Rect thumb;             // empty when the track is too short to hold one
+    Rect up, down, track;  // the arrows and the track between them
+    Rect thumb;            // empty when the track is too short to hold one
 };
 class Control;
 ListLayout listLayout(const Control& list, const Rect& r);
@@ -67,12 +67,12 @@ class Control {
 public:
     explicit Control(const ControlDesc& d) : desc(&d), p(d) {}
 
-    const ControlDesc* desc;   // the design entry
+    const ControlDesc* desc;  // the design entry
     // The properties as they are now: a copy of the design entry at load,
     // changed by handlers (through ControlRef) and by the player's clicks.
     ControlDesc p;
-    size_t order = 0;          // place in the description
-    int frameOrder = -1;       // the order of its Frame, -1 when on the scene
+    size_t order = 0;     // place in the description
+    int frameOrder = -1;  // the order of its Frame, -1 when on the scene
 
     // List box
     std::vector<std::string> items;
@@ -85,7 +85,7 @@ public:
     // Scrolls to the given first row, kept within range; true when it moved.
     bool scrollTo(int top, const Rect& r);
 
-    int64_t nextDue = 0;  // timer: game time of the next tick while enabled
+    int64_t nextDue = 0;    // timer: game time of the next tick while enabled
     uint64_t startSeq = 0;  // timer: when it was started, in start order
     std::unique_ptr<Component> component;
 
@@ -96,9 +96,7 @@ public:
     std::string displayName() const;  // Name or Name(i)
 
     // Rectangle in client pixels of its container.
-    Rect rectInContainer() const {
-        return {twipsToPx(p.left), twipsToPx(p.top), twipsToPx(p.width), twipsToPx(p.height)};
-    }
+    Rect rectInContainer() const { return {twipsToPx(p.left), twipsToPx(p.top), twipsToPx(p.width), twipsToPx(p.height)}; }
 
     // Generic read by property name, as scripts use it.
     std::optional<Value> property(std::string_view name) const;

@@ -30,10 +30,8 @@ bool isWindowed(ControlKind k) {
     case ControlKind::ListBox:
     case ControlKind::Movie:
     case ControlKind::Midi:
-    case ControlKind::AniGif:
-        return true;
-    default:
-        return false;
+    case ControlKind::AniGif: return true;
+    default: return false;
     }
 }
 
@@ -46,10 +44,8 @@ VbColor ControlDesc::effectiveBackColor() const {
     if (hasBackColor) return backColor;
     switch (kind) {
     case ControlKind::Shape:
-    case ControlKind::ListBox:
-        return sysColor(5);
-    default:
-        return sysColor(15);
+    case ControlKind::ListBox: return sysColor(5);
+    default: return sysColor(15);
     }
 }
 

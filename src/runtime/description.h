@@ -49,14 +49,14 @@ struct Font {
 struct ControlDesc {
     std::string name;
     ControlKind kind = ControlKind::Label;
-    int index = -1;           // element index in a control array, -1 for none
-    std::string container;    // the Frame holding it; empty for the scene
+    int index = -1;         // element index in a control array, -1 for none
+    std::string container;  // the Frame holding it; empty for the scene
     int left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
     bool enabled = true;
 
     std::string caption;
-    int backStyle = -1;       // -1: the kind's default (label 1, shape 0)
+    int backStyle = -1;  // -1: the kind's default (label 1, shape 0)
     VbColor backColor = 0;
     bool hasBackColor = false;
     VbColor foreColor = 0;
@@ -64,27 +64,28 @@ struct ControlDesc {
     int alignment = 0;
     Font font;
 
-    int picture = 0;          // asset id, 0 for none
+    int picture = 0;  // asset id, 0 for none
     bool stretch = false;
     std::string tag;
     int dragMode = 0;
     std::string toolTip;
     int mousePointer = 0;
-    int mouseIcon = 0;        // asset id
+    int mouseIcon = 0;  // asset id
 
-    int shape = 0;            // 0 rectangle, 2 oval, 4 rounded rectangle
+    int shape = 0;  // 0 rectangle, 2 oval, 4 rounded rectangle
     VbColor borderColor = sysColor(8);
     int borderWidth = 1;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 
-    int value = 0;            // check box 0/1; option button 0 or -1 (true)
-    unsigned interval = 0;    // timer period in ms
+    int value = 0;          // check box 0/1; option button 0 or -1 (true)
+    unsigned interval = 0;  // timer period in ms
 
     std::string movieBackground;  // movie player: "RRGGBB", empty for the movie's own
 
     bool operator==(const ControlDesc&) const = default;
 
     // Fluent setters so that descriptions read like the design tables.
+    // clang-format off
     ControlDesc& at(int l, int t, int w, int h) { left = l; top = t; width = w; height = h; return *this; }
     ControlDesc& element(int i) { index = i; return *this; }
     ControlDesc& in(std::string frame) { container = std::move(frame); return *this; }
@@ -111,6 +112,7 @@ struct ControlDesc {
     ControlDesc& ends(int ax1, int ay1, int ax2, int ay2) { x1 = ax1; y1 = ay1; x2 = ax2; y2 = ay2; return *this; }
     ControlDesc& val(int v) { value = v; return *this; }
     ControlDesc& movieBack(std::string rgb) { movieBackground = std::move(rgb); return *this; }
+    // clang-format on
 
     // Resolved defaults of the kind.
     int effectiveBackStyle() const;
@@ -135,13 +137,13 @@ ControlDesc aniGif(std::string name);
 enum class Border { FixedSingle, FixedToolWindow };
 
 struct WindowDesc {
-    std::string name;        // the form name
+    std::string name;  // the form name
     std::string caption;
     int clientWidthTwips = 0, clientHeightTwips = 0;
     Border border = Border::FixedSingle;
-    int picture = 0;         // background asset, 0 for none
+    int picture = 0;  // background asset, 0 for none
     VbColor backColor = sysColor(15);
-    int icon = 0;            // window icon asset, 0 for the system default
+    int icon = 0;  // window icon asset, 0 for the system default
     bool taskbar = true;
 
     int widthPx() const { return clientWidthTwips / 15; }

@@ -13,20 +13,20 @@ Rgb rgbOf(VbColor c) {
     if (c & kSystemColor) {
         // The standard colour scheme.
         switch (c & 0xFF) {
-        case 5: return {1, 1, 1};                      // window background
-        case 7: return {0, 0, 0};                      // window frame
-        case 8: return {0, 0, 0};                      // window text
-        case 13: return {0, 0, v(128)};                // highlight
-        case 14: return {1, 1, 1};                     // highlighted text
-        case 15: return {v(192), v(192), v(192)};      // button face
-        case 16: return {v(128), v(128), v(128)};      // button shadow
-        case 17: return {v(128), v(128), v(128)};      // grey text
-        case 18: return {0, 0, 0};                     // button text
-        case 20: return {1, 1, 1};                     // button highlight
-        case 21: return {0, 0, 0};                     // dark shadow
-        case 22: return {v(223), v(223), v(223)};      // light
-        case 23: return {0, 0, 0};                     // tooltip text
-        case 24: return {1, 1, v(225)};                // tooltip background
+        case 5: return {1, 1, 1};                  // window background
+        case 7: return {0, 0, 0};                  // window frame
+        case 8: return {0, 0, 0};                  // window text
+        case 13: return {0, 0, v(128)};            // highlight
+        case 14: return {1, 1, 1};                 // highlighted text
+        case 15: return {v(192), v(192), v(192)};  // button face
+        case 16: return {v(128), v(128), v(128)};  // button shadow
+        case 17: return {v(128), v(128), v(128)};  // grey text
+        case 18: return {0, 0, 0};                 // button text
+        case 20: return {1, 1, 1};                 // button highlight
+        case 21: return {0, 0, 0};                 // dark shadow
+        case 22: return {v(223), v(223), v(223)};  // light
+        case 23: return {0, 0, 0};                 // tooltip text
+        case 24: return {1, 1, v(225)};            // tooltip background
         default: return {0, 0, 0};
         }
     }
@@ -108,8 +108,8 @@ void raisedBox(cairo_t* cr, const Rect& r) {
     bevel(cr, r, sysColor(22), sysColor(21), sysColor(20), sysColor(16));
 }
 
-void drawText(cairo_t* cr, const Font& font, const std::string& text, int x, int y, int width, int alignment,
-              VbColor color, bool enabled) {
+void drawText(cairo_t* cr, const Font& font, const std::string& text, int x, int y, int width, int alignment, VbColor color,
+              bool enabled) {
     if (text.empty()) return;
     PangoLayout* layout = makeLayout(cr, font, text, width, alignment);
     if (!enabled) {
@@ -180,8 +180,7 @@ void drawShape(cairo_t* cr, const Control& c, const Rect& r) {
         cairo_close_path(cr);
         break;
     }
-    default:
-        cairo_rectangle(cr, x, y, w, h);
+    default: cairo_rectangle(cr, x, y, w, h);
     }
     if (c.p.effectiveBackStyle() == 1) {
         setColor(cr, c.p.effectiveBackColor());
@@ -425,8 +424,7 @@ void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target) {
     // 4. Windowed controls above them all, again the first listed on top.
     for (auto it = s.controls().rbegin(); it != s.controls().rend(); ++it) {
         const Control& c = **it;
-        if (c.frameOrder < 0 && c.p.visible && isWindowed(c.kind()) && c.kind() != ControlKind::Midi)
-            drawWindowed(cr, rt, s, c);
+        if (c.frameOrder < 0 && c.p.visible && isWindowed(c.kind()) && c.kind() != ControlKind::Midi) drawWindowed(cr, rt, s, c);
     }
     cairo_destroy(cr);
     cairo_surface_flush(target);

@@ -34,8 +34,8 @@ const char* eventName(EventKind e) {
 
 std::optional<Key> keyNamed(std::string_view n) {
     static const std::pair<const char*, Key> names[] = {
-        {"space", Key::Space}, {"tab", Key::Tab},     {"shift+tab", Key::ShiftTab}, {"up", Key::Up},
-        {"down", Key::Down},   {"left", Key::Left},   {"right", Key::Right},        {"home", Key::Home},
+        {"space", Key::Space}, {"tab", Key::Tab},       {"shift+tab", Key::ShiftTab}, {"up", Key::Up},
+        {"down", Key::Down},   {"left", Key::Left},     {"right", Key::Right},        {"home", Key::Home},
         {"end", Key::End},     {"pageup", Key::PageUp}, {"pagedown", Key::PageDown},
     };
     for (const auto& [name, k] : names)
@@ -61,8 +61,7 @@ const Control* Scene::frameOf(const Control& c) const {
 }
 
 bool Scene::canFocus(const Control& c) const {
-    if (c.kind() != ControlKind::CheckBox && c.kind() != ControlKind::OptionButton &&
-        c.kind() != ControlKind::ListBox)
+    if (c.kind() != ControlKind::CheckBox && c.kind() != ControlKind::OptionButton && c.kind() != ControlKind::ListBox)
         return false;
     if (!c.p.visible || !c.p.enabled) return false;
     const Control* f = frameOf(c);
@@ -87,8 +86,7 @@ Rect Scene::clientRect(const Control& c) const {
 
 // -------------------------------------------------------------- Runtime
 
-Runtime::Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock)
-    : defs_(std::move(defs)), ws_(ws), clock_(clock) {
+Runtime::Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock) : defs_(std::move(defs)), ws_(ws), clock_(clock) {
     auto problems = validate(defs_);
     if (!problems.empty()) {
         std::string msg = "the scene descriptions do not match their handlers:";
@@ -99,8 +97,7 @@ Runtime::Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock)
         auto s = std::make_unique<Scene>();
         s->def_ = &d;
         scenes_.push_back(std::move(s));
-        for (const auto& h : d.handlers)
-            handlers_[{d.desc.window.name, h.control, h.event}] = &h;
+        for (const auto& h : d.handlers) handlers_[{d.desc.window.name, h.control, h.event}] = &h;
     }
 }
 
@@ -143,8 +140,7 @@ SceneState Runtime::state(std::string_view name) const {
     return s->state_;
 }
 
-bool Runtime::hasHandler(const std::string& scene, const std::string& control,
-                         EventKind ev) const {
+bool Runtime::hasHandler(const std::string& scene, const std::string& control, EventKind ev) const {
     return handlers_.count({scene, control, ev}) > 0;
 }
 
@@ -226,14 +222,12 @@ void Runtime::load(Scene& s) {
     for (auto& c : s.controls_) {
         if (!c->p.container.empty())
             for (const auto& f : s.controls_)
-                if (f->kind() == ControlKind::Frame && f->name() == c->p.container)
-                    c->frameOrder = static_cast<int>(f->order);
+                if (f->kind() == ControlKind::Frame && f->name() == c->p.container) c->frameOrder = static_cast<int>(f->order);
         if (c->kind() == ControlKind::Timer && c->p.enabled) {
             c->nextDue = clock_.now() + c->p.interval;
             c->startSeq = ++timerStarts_;
         }
-        if ((c->kind() == ControlKind::Movie || c->kind() == ControlKind::Midi ||
-             c->kind() == ControlKind::AniGif) && factory_)
+        if ((c->kind() == ControlKind::Movie || c->kind() == ControlKind::Midi || c->kind() == ControlKind::AniGif) && factory_)
             c->component = factory_(s.name(), *c);
     }
 
@@ -383,10 +377,8 @@ const Control* Runtime::hitTest(const Scene& s, int x, int y) const {
         case ControlKind::Shape:
         case ControlKind::Line:
         case ControlKind::Timer:
-        case ControlKind::Midi:
-            return false;
-        default:
-            break;
+        case ControlKind::Midi: return false;
+        default: break;
         }
         if (const Control* f = s.frameOf(c))
             if (!f->p.visible || !f->p.enabled) return false;
@@ -398,8 +390,7 @@ const Control* Runtime::hitTest(const Scene& s, int x, int y) const {
         if (!s.clientRect(*c).contains(x, y)) continue;
         if (c->kind() == ControlKind::Frame) {
             for (const auto& item : s.controls_)
-                if (item->frameOrder == static_cast<int>(c->order) && takesPart(*item) &&
-                    s.clientRect(*item).contains(x, y))
+                if (item->frameOrder == static_cast<int>(c->order) && takesPart(*item) && s.clientRect(*item).contains(x, y))
                     return item.get();
         }
         return c.get();
@@ -442,8 +433,7 @@ void Runtime::mouseDown(std::string_view scene, int x, int y) {
         Control* c = hitTest(scene, x, y);
         if (c && c->p.dragMode == 1) {
             Rect r = s->clientRect(*c);
-            drag_ = Drag{s->name(), s->generation_, c->order, x - r.x, y - r.y,
-                         s->name(), x, y, r.w, r.h};
+            drag_ = Drag{s->name(), s->generation_, c->order, x - r.x, y - r.y, s->name(), x, y, r.w, r.h};
             return;
         }
         press_ = Press{s->name(), s->generation_, c ? std::optional<size_t>(c->order) : std::nullopt, false, {}};
@@ -511,8 +501,7 @@ void Runtime::mouseWheel(std::string_view scene, int x, int y, int notches) {
 void Runtime::mouseMove(std::string_view sceneUnderPointer, int x, int y) {
     if (press_ && press_->thumbGrab && press_->scene == sceneUnderPointer && press_->order) {
         Scene& s = slot(press_->scene);
-        if (s.state_ == SceneState::Shown && s.generation_ == press_->generation)
-            dragThumb(s, *s.controls_[*press_->order], y);
+        if (s.state_ == SceneState::Shown && s.generation_ == press_->generation) dragThumb(s, *s.controls_[*press_->order], y);
         return;
     }
     if (!drag_) return;
@@ -534,8 +523,7 @@ void Runtime::mouseUp(std::string_view sceneUnderPointer, int x, int y) {
             Control* source = src.controls_[d.order].get();
             if (!winner || winner == source) return;
             ControlRef sourceRef(*this, src.name(), source->name(), source->index());
-            raise(slot(target->name()), winner->name(), EventKind::DragDrop,
-                  Event{winner->index(), &sourceRef});
+            raise(slot(target->name()), winner->name(), EventKind::DragDrop, Event{winner->index(), &sourceRef});
             return;
         }
         if (!press_) return;
@@ -557,9 +545,7 @@ void Runtime::click(Scene& s, Control& c, int x, int y) {
         c.p.value = c.p.value == 1 ? 0 : 1;
         changed(s);
         return;
-    case ControlKind::OptionButton:
-        chooseOption(s, c);
-        return;
+    case ControlKind::OptionButton: chooseOption(s, c); return;
     case ControlKind::ListBox: {
         const Rect r = s.clientRect(c);
         const ListLayout l = listLayout(c, r);
@@ -574,11 +560,8 @@ void Runtime::click(Scene& s, Control& c, int x, int y) {
         return;
     }
     case ControlKind::Label:
-    case ControlKind::Image:
-        raise(s, c.name(), EventKind::Click, Event{c.index(), nullptr});
-        return;
-    default:
-        return;  // frames and components swallow the click
+    case ControlKind::Image: raise(s, c.name(), EventKind::Click, Event{c.index(), nullptr}); return;
+    default: return;  // frames and components swallow the click
     }
 }
 
@@ -627,8 +610,7 @@ std::vector<Control*> tabStops(const Scene& s) {
 std::vector<Control*> optionGroup(const Scene& s, const Control& c) {
     std::vector<Control*> group;
     for (const auto& o : s.controls())
-        if (o->kind() == ControlKind::OptionButton && o->p.container == c.p.container && s.canFocus(*o))
-            group.push_back(o.get());
+        if (o->kind() == ControlKind::OptionButton && o->p.container == c.p.container && s.canFocus(*o)) group.push_back(o.get());
     std::stable_sort(group.begin(), group.end(), [](const Control* a, const Control* b) {
         return std::pair(a->p.top, a->p.left) < std::pair(b->p.top, b->p.left);
     });
@@ -694,17 +676,14 @@ void Runtime::keyDown(std::string_view scene, Key k) {
             default: return;
             }
         }
-        default:
-            return;
+        default: return;
         }
     });
 }
 
 // ------------------------------------------------------------ SceneRef
 
-ControlRef SceneRef::control(std::string_view name, int index) const {
-    return ControlRef(*rt_, name_, std::string(name), index);
-}
+ControlRef SceneRef::control(std::string_view name, int index) const { return ControlRef(*rt_, name_, std::string(name), index); }
 
 bool SceneRef::visible() const { return rt_->ensureLoaded(name_).state() == SceneState::Shown; }
 

@@ -63,8 +63,8 @@ using Handler = std::function<void(Runtime&, const SceneRef& me, const Event&)>;
 struct HandlerBinding {
     std::string control;  // empty for the scene's own Load and Unload
     EventKind event;
-    Handler fn;           // either code ...
-    Steps steps;          // ... or steps, checked against the descriptions
+    Handler fn;   // either code ...
+    Steps steps;  // ... or steps, checked against the descriptions
 };
 
 // A scene as the game is written: its description and its handlers.
@@ -95,8 +95,7 @@ struct RuntimeError : std::runtime_error {
 };
 
 // Makes the media component of a control when its scene loads.
-using ComponentFactory =
-    std::function<std::unique_ptr<Component>(const std::string& scene, const Control& c)>;
+using ComponentFactory = std::function<std::unique_ptr<Component>(const std::string& scene, const Control& c)>;
 
 // The run-time state of one form name. Only the Runtime changes it; to
 // everyone else a Scene is read-only.
@@ -269,13 +268,13 @@ private:
     bool ended_ = false;
     int exitCode_ = 0;
     std::string error_;
-    int depth_ = 0;  // nesting of dispatch
+    int depth_ = 0;             // nesting of dispatch
     uint64_t timerStarts_ = 0;  // counts timer starts, to order ticks due together
 
     struct Press {
         std::string scene;
         uint64_t generation = 0;
-        std::optional<size_t> order;  // the control pressed, none for the background
+        std::optional<size_t> order;   // the control pressed, none for the background
         bool onScrollBar = false;      // a list box's scroll bar: no selection, no Click
         std::optional<int> thumbGrab;  // the thumb held, this far below its top edge
     };

@@ -18,10 +18,10 @@ std::optional<double> parseScale(const std::string& text);
 
 // Where the scale comes from, strongest first.
 struct ScaleSources {
-    std::optional<std::string> option;     // --scale S
-    std::optional<std::string> azScale;    // AZ_SCALE
-    std::optional<std::string> gdkScale;   // GDK_SCALE
-    std::optional<double> xftDpi;          // Xft.dpi of the X resources
+    std::optional<std::string> option;    // --scale S
+    std::optional<std::string> azScale;   // AZ_SCALE
+    std::optional<std::string> gdkScale;  // GDK_SCALE
+    std::optional<double> xftDpi;         // Xft.dpi of the X resources
 };
 // The first source that gives a valid scale, else 1. A bad --scale is the
 // caller's to refuse; bad environment values are passed over.

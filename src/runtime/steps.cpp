@@ -120,9 +120,7 @@ bool listed(ControlKind k, std::string_view name, std::vector<std::string_view> 
 
 }  // namespace
 
-bool hasComponentProperty(ControlKind k, std::string_view property) {
-    return listed(k, property, &ComponentApi::properties);
-}
+bool hasComponentProperty(ControlKind k, std::string_view property) { return listed(k, property, &ComponentApi::properties); }
 
 bool hasComponentMethod(ControlKind k, std::string_view method) { return listed(k, method, &ComponentApi::methods); }
 
@@ -132,9 +130,7 @@ namespace {
 ControlRef refOf(Runtime& rt, const SceneRef& me, const Target& t) {
     return ControlRef(rt, t.scene.empty() ? me.name() : t.scene, t.name, t.index);
 }
-SceneRef sceneOf(Runtime& rt, const SceneRef& me, const std::string& scene) {
-    return scene.empty() ? me : rt.scene(scene);
-}
+SceneRef sceneOf(Runtime& rt, const SceneRef& me, const std::string& scene) { return scene.empty() ? me : rt.scene(scene); }
 }  // namespace
 
 bool Runtime::holds(const Test& t, const SceneRef& me, const Event& e) {
@@ -166,9 +162,7 @@ void Runtime::run(const Steps& steps, const SceneRef& me, const Event& e) {
         }
         case Step::AddItem: refOf(*this, me, *s.target).addItem(s.text); break;
         case Step::Set: refOf(*this, me, *s.target).set(s.text, s.value); break;
-        case Step::SetFile:
-            refOf(*this, me, *s.target).set(s.text, programPath(std::get<std::string>(s.value)));
-            break;
+        case Step::SetFile: refOf(*this, me, *s.target).set(s.text, programPath(std::get<std::string>(s.value))); break;
         case Step::Call: refOf(*this, me, *s.target).call(s.text); break;
         case Step::ShowScene: sceneOf(*this, me, s.scene).show(); break;
         case Step::HideScene: sceneOf(*this, me, s.scene).setVisible(false); break;

@@ -52,23 +52,31 @@ using Steps = std::vector<Step>;
 
 struct Step {
     enum Op {
-        Show, Hide,            // Visible
-        Enable, Disable,       // Enabled of a control that is no timer
-        Start, Stop,           // Enabled of a timer
-        Say,                   // ForeColor and Alignment where given, then Caption
-        AddItem,               // a list box's new entry
-        Set, SetFile, Call,    // a media component's property or method
-        ShowScene, HideScene, UnloadScene, End,
-        HideSource,            // the dropped item leaves its panel
-        When,                  // the test, then one of two lists
-        Choose,                // the list entry selected picks one of the lists
+        Show,
+        Hide,  // Visible
+        Enable,
+        Disable,  // Enabled of a control that is no timer
+        Start,
+        Stop,     // Enabled of a timer
+        Say,      // ForeColor and Alignment where given, then Caption
+        AddItem,  // a list box's new entry
+        Set,
+        SetFile,
+        Call,  // a media component's property or method
+        ShowScene,
+        HideScene,
+        UnloadScene,
+        End,
+        HideSource,  // the dropped item leaves its panel
+        When,        // the test, then one of two lists
+        Choose,      // the list entry selected picks one of the lists
     } op;
     std::optional<Target> target;
     std::string scene;  // scene operations; empty for the handler's own
     std::string text;   // caption, list entry, property or method name
     std::optional<VbColor> colour;
     std::optional<int> alignment;
-    Value value;        // Set: the value; SetFile: the file name
+    Value value;  // Set: the value; SetFile: the file name
     std::optional<Test> test;
     Steps then, otherwise;
     std::vector<Steps> cases;  // Choose: one list per entry

@@ -8,14 +8,10 @@ namespace {
 
 bool eventFits(EventKind ev, ControlKind k) {
     switch (ev) {
-    case EventKind::Click:
-        return k == ControlKind::Label || k == ControlKind::Image || k == ControlKind::ListBox;
-    case EventKind::Timer:
-        return k == ControlKind::Timer;
-    case EventKind::DragDrop:
-        return k == ControlKind::Image;
-    default:
-        return false;
+    case EventKind::Click: return k == ControlKind::Label || k == ControlKind::Image || k == ControlKind::ListBox;
+    case EventKind::Timer: return k == ControlKind::Timer;
+    case EventKind::DragDrop: return k == ControlKind::Image;
+    default: return false;
     }
 }
 
@@ -56,8 +52,7 @@ private:
     template <class Fits>
     const ControlDesc* typed(const Target& t, const char* use, Fits fits) {
         const ControlDesc* c = control(t, use);
-        if (c && !fits(c->kind))
-            problem(std::string(use) + " " + t.display(own_.desc.window.name) + ": a " + kindName(c->kind));
+        if (c && !fits(c->kind)) problem(std::string(use) + " " + t.display(own_.desc.window.name) + ": a " + kindName(c->kind));
         return c;
     }
 
@@ -162,8 +157,7 @@ std::vector<std::string> validate(const std::vector<SceneDef>& defs) {
         for (const auto& c : d.desc.controls)
             if (c.index < 0)
                 for (const auto& e : d.desc.controls)
-                    if (e.name == c.name && e.index >= 0)
-                        out.push_back(sn + "." + c.name + ": both a control and an array");
+                    if (e.name == c.name && e.index >= 0) out.push_back(sn + "." + c.name + ": both a control and an array");
 
         std::set<std::pair<std::string, EventKind>> bound;
         for (const auto& h : d.handlers) {
@@ -184,8 +178,7 @@ std::vector<std::string> validate(const std::vector<SceneDef>& defs) {
                 out.push_back(where + ": no such control");
                 continue;
             }
-            if (!eventFits(h.event, found->kind))
-                out.push_back(where + ": a " + kindName(found->kind) + " has no such event");
+            if (!eventFits(h.event, found->kind)) out.push_back(where + ": a " + kindName(found->kind) + " has no such event");
         }
     }
     return out;

@@ -65,8 +65,7 @@ void advanceGameTime(Runtime& rt, ManualClock& clock, int64_t ms);
 // A headless host: headless windows and a manual clock at game time 0.
 class HeadlessHost : public ScriptHost {
 public:
-    explicit HeadlessHost(std::vector<SceneDef> defs)
-        : rt_(std::move(defs), ws_, clock_) {}
+    explicit HeadlessHost(std::vector<SceneDef> defs) : rt_(std::move(defs), ws_, clock_) {}
     Runtime& runtime() override { return rt_; }
     void wait(int64_t ms) override { advanceGameTime(rt_, clock_, ms); }
     HeadlessWindowSystem& windows() { return ws_; }

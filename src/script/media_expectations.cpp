@@ -8,8 +8,7 @@ namespace az {
 
 void addMediaExpectations(ScriptRunner& runner, MediaSystem& media) {
     auto shown = [](const std::string& s) { return s.empty() ? std::string("none") : s; };
-    runner.addExpect("music", [&media, shown](ScriptHost&, const std::vector<std::string>& a)
-                                  -> std::optional<std::string> {
+    runner.addExpect("music", [&media, shown](ScriptHost&, const std::vector<std::string>& a) -> std::optional<std::string> {
         if (a.size() != 1) throw MalformedLine("usage: expect music FILE|none");
         std::string actual = shown(media.currentTune());
         if (actual == a[0]) return std::nullopt;
@@ -17,8 +16,7 @@ void addMediaExpectations(ScriptRunner& runner, MediaSystem& media) {
     });
     // The recording itself: sound (a tune or a movie) or silence over the
     // last MS of game time.
-    runner.addExpect("sound", [&media](ScriptHost&, const std::vector<std::string>& a)
-                                  -> std::optional<std::string> {
+    runner.addExpect("sound", [&media](ScriptHost&, const std::vector<std::string>& a) -> std::optional<std::string> {
         // A WAV file holds at most 4 GiB of 16-bit stereo samples.
         constexpr long kLongestMs = long(0xFFFFFFFFu / 4) * 1000 / MediaSystem::kRate;
         char* end = nullptr;
@@ -32,12 +30,10 @@ void addMediaExpectations(ScriptRunner& runner, MediaSystem& media) {
         const bool loud = *level > 0.01, silent = *level < 0.001;
         if ((a[0] == "loud" && loud) || (a[0] == "silent" && silent)) return std::nullopt;
         char buf[96];
-        std::snprintf(buf, sizeof buf, "expected %s sound over the last %ld ms, its level is %.4f", a[0].c_str(), ms,
-                      *level);
+        std::snprintf(buf, sizeof buf, "expected %s sound over the last %ld ms, its level is %.4f", a[0].c_str(), ms, *level);
         return std::string(buf);
     });
-    runner.addExpect("movie", [&media, shown](ScriptHost& host, const std::vector<std::string>& a)
-                                  -> std::optional<std::string> {
+    runner.addExpect("movie", [&media, shown](ScriptHost& host, const std::vector<std::string>& a) -> std::optional<std::string> {
         if (a.size() != 2) throw MalformedLine("usage: expect movie SCENE.CONTROL FILE|none");
         size_t dot = a[0].find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size())

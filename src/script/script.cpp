@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <optional>
 #include <istream>
+#include <optional>
 #include <sstream>
 
 #include "runtime/painter.h"
@@ -115,9 +115,7 @@ ControlName parseControl(const std::string& w, bool withProperty) {
     return n;
 }
 
-std::string display(const ControlName& n) {
-    return n.scene + "." + controlName(n.control, n.index);
-}
+std::string display(const ControlName& n) { return n.scene + "." + controlName(n.control, n.index); }
 
 class Interpreter {
 public:
@@ -147,8 +145,7 @@ private:
         const Scene* s = rt_.find(name);
         if (!s) malformed("unknown scene " + name);
         if (rt_.ended()) throw Failure{1, "the game has ended"};
-        if (s->state() != SceneState::Shown)
-            throw Failure{1, "scene " + name + " is " + stateName(s->state()) + ", not shown"};
+        if (s->state() != SceneState::Shown) throw Failure{1, "scene " + name + " is " + stateName(s->state()) + ", not shown"};
         return *s;
     }
 
@@ -159,8 +156,7 @@ private:
             if (!s.def()) malformed("unknown control " + display(n));
             for (const auto& d : s.def()->desc.controls)
                 if (d.name == n.control)
-                    malformed("control " + display(n) + " needs " +
-                              (d.index >= 0 ? "an element index" : "no index"));
+                    malformed("control " + display(n) + " needs " + (d.index >= 0 ? "an element index" : "no index"));
             malformed("unknown control " + display(n));
         }
         return *c;
@@ -187,8 +183,8 @@ private:
             const WindowDesc& win = found->windowDesc();
             // No player can click outside the client area and reach the scene.
             if (*x < 0 || *y < 0 || *x >= win.widthPx() || *y >= win.heightPx())
-                malformed(std::to_string(*x) + "," + std::to_string(*y) + " lies outside the client area of " + w[1] +
-                          " (" + std::to_string(win.widthPx()) + " x " + std::to_string(win.heightPx()) + ")");
+                malformed(std::to_string(*x) + "," + std::to_string(*y) + " lies outside the client area of " + w[1] + " (" +
+                          std::to_string(win.widthPx()) + " x " + std::to_string(win.heightPx()) + ")");
             const Scene& s = shownScene(w[1]);
             press(s.name(), int(*x), int(*y), s.name(), int(*x), int(*y));
             return;
@@ -219,8 +215,8 @@ private:
         const Control& c = control(n, s);
         if (c.kind() != ControlKind::ListBox) malformed(display(n) + " is not a list box");
         if (*idx < 0 || *idx >= static_cast<int64_t>(c.items.size()))
-            throw Failure{1, display(n) + " has no entry " + std::to_string(*idx) + " (it has " +
-                                 std::to_string(c.items.size()) + ")"};
+            throw Failure{
+                1, display(n) + " has no entry " + std::to_string(*idx) + " (it has " + std::to_string(c.items.size()) + ")"};
         const int row = static_cast<int>(*idx);
         // As a player does: the scroll bar's arrows bring the entry into view,
         // then a click on it.
@@ -245,8 +241,7 @@ private:
         const int y = std::clamp(l.rows.y + (row - c.topIndex) * kListItemHeight + kListItemHeight / 2, l.rows.y,
                                  l.rows.y + std::max(0, l.rows.h - 1));
         const bool inView = row >= c.topIndex && row < c.topIndex + l.fullRows;
-        if (!inView && rt_.hitTest(s, x, y) == &c)
-            throw Failure{1, display(n) + " cannot bring entry " + w[2] + " into view"};
+        if (!inView && rt_.hitTest(s, x, y) == &c) throw Failure{1, display(n) + " cannot bring entry " + w[2] + " into view"};
         press(s.name(), x, y, s.name(), x, y);
     }
 
@@ -261,7 +256,8 @@ private:
     void key(const std::vector<std::string>& w) {
         arity(w, 3, "key SCENE space|tab|shift+tab|up|down|left|right|home|end|pageup|pagedown");
         auto k = keyNamed(w[2]);
-        if (!k) malformed("no key named " + w[2] + " (space, tab, shift+tab, up, down, left, right, home, end, pageup, pagedown)");
+        if (!k)
+            malformed("no key named " + w[2] + " (space, tab, shift+tab, up, down, left, right, home, end, pageup, pagedown)");
         const Scene& s = shownScene(w[1]);
         rt_.keyDown(s.name(), *k);
         host_.settle();
@@ -284,8 +280,7 @@ private:
         arity(w, 2, "wait MS");
         auto ms = parseInt(w[1]);
         if (!ms || *ms < 0 || *ms > kMaxWaitMs)
-            malformed("usage: wait MS (a whole number of milliseconds, at most " + std::to_string(kMaxWaitMs) +
-                      ", a day)");
+            malformed("usage: wait MS (a whole number of milliseconds, at most " + std::to_string(kMaxWaitMs) + ", a day)");
         host_.wait(*ms);
     }
 
@@ -317,8 +312,7 @@ private:
         Value want = parseValue(w[2]);
         const Scene* s = rt_.find(n.scene);
         if (!s) malformed("unknown scene " + n.scene);
-        if (!s->isLoaded())
-            throw Failure{1, "expected " + w[1] + " " + formatValue(want) + ", but " + n.scene + " is unloaded"};
+        if (!s->isLoaded()) throw Failure{1, "expected " + w[1] + " " + formatValue(want) + ", but " + n.scene + " is unloaded"};
         const Control& c = control(n, *s);
         auto actual = c.property(n.property);
         if (!actual) malformed(display(n) + " has no property " + n.property);
@@ -353,8 +347,8 @@ namespace {
 // Runs the lines of one script; "include FILE" runs the lines of another
 // in their place, FILE relative to the including script's folder. Empty when every line passed, else the failure with the
 // line it happened on.
-std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, ScriptHost& host,
-                                     const std::string& folder, int depth, int& commands) {
+std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, ScriptHost& host, const std::string& folder,
+                                     int depth, int& commands) {
     auto failed = [](int code, const std::string& at, const std::string& msg) {
         ScriptResult r;
         r.exitCode = code;
@@ -388,8 +382,7 @@ std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, Scri
             interp.run(words);
             ++commands;
             Runtime& rt = host.runtime();
-            if (rt.ended() && rt.exitCode() != 0)
-                throw Failure{1, "the game stopped with a run-time error: " + rt.error()};
+            if (rt.ended() && rt.exitCode() != 0) throw Failure{1, "the game stopped with a run-time error: " + rt.error()};
         } catch (const Failure& f) {
             return failed(f.code, at, f.message);
         } catch (const std::exception& e) {

@@ -39,8 +39,7 @@ public:
 // Extra `expect` subjects that other modules add (music, movies).
 // The function gets the words after the subject and returns an error
 // message, or nullopt when the expectation holds.
-using ExpectExtension =
-    std::function<std::optional<std::string>(ScriptHost&, const std::vector<std::string>& args)>;
+using ExpectExtension = std::function<std::optional<std::string>(ScriptHost&, const std::vector<std::string>& args)>;
 
 struct ScriptResult {
     int exitCode = 0;  // 0 passed, 1 an expectation failed, 2 a malformed script or error

@@ -82,31 +82,36 @@ std::vector<Case> cases(const std::string& file) {
         {"too big", [](const fs::path& p) { fs::resize_file((std::ofstream(p), p), (64u << 20) + 1); }, "too big"},
     };
     if (midi) {
-        c.push_back({"an absurd header", [good](const fs::path& p) {
+        c.push_back({"an absurd header",
+                     [good](const fs::path& p) {
                          std::string b = good;
                          b[10] = b[11] = char(0xFF);  // 65535 tracks
                          spit(p, b);
-                     }, "tracks"});
+                     },
+                     "tracks"});
         c.push_back({"a million notes", [](const fs::path& p) { spit(p, millionNotes()); }, "events"});
         c.push_back({"5000 tracks", [](const fs::path& p) { spit(p, manyTracks()); }, "5000 tracks"});
         c.push_back({"no note", [](const fs::path& p) { spit(p, midiFile(0, 1, 480, notes(0, 0))); }, "no note"});
         c.push_back({"SMPTE time", [](const fs::path& p) { spit(p, smpteTune()); }, "", true});
     } else {
-        c.push_back({"an absurd header", [good](const fs::path& p) {
+        c.push_back({"an absurd header",
+                     [good](const fs::path& p) {
                          std::string b = good;
                          b[4] = b[5] = b[6] = b[7] = char(0xFF);  // 4 GiB
                          spit(p, b);
-                     }, "truncated"});
-        c.push_back({"compressed, declaring 4 GiB", [](const fs::path& p) { spit(p, cwsBomb(0xFFFFFFFFu)); },
-                     "more than 64 MiB"});
-        c.push_back({"compressed, zeros up to the cap", [](const fs::path& p) { spit(p, cwsBomb(64u << 20)); },
-                     "FFmpeg"});
-        c.push_back({"FWS and random bytes", [](const fs::path& p) {
+                     },
+                     "truncated"});
+        c.push_back(
+            {"compressed, declaring 4 GiB", [](const fs::path& p) { spit(p, cwsBomb(0xFFFFFFFFu)); }, "more than 64 MiB"});
+        c.push_back({"compressed, zeros up to the cap", [](const fs::path& p) { spit(p, cwsBomb(64u << 20)); }, "FFmpeg"});
+        c.push_back({"FWS and random bytes",
+                     [](const fs::path& p) {
                          std::string b = "FWS\x0A";
                          uint32_t n = (1u << 20) + 8;
                          for (int i = 0; i < 4; ++i) b += char((n >> (8 * i)) & 0xFF);
                          spit(p, b + randomBytes(1u << 20, 11));
-                     }, "nothing"});
+                     },
+                     "nothing"});
     }
     return c;
 }
@@ -245,9 +250,12 @@ Outcome tryFile(const fs::path& folder, const std::string& file, const Case& c) 
     o.maxRssKb = use.ru_maxrss;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
-        if (line == "done") o.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        else if (line.starts_with("line ")) o.lines.push_back(line.substr(5));
-        else if (line.starts_with("script ")) o.failures.push_back(line.substr(7));
+        if (line == "done")
+            o.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        else if (line.starts_with("line "))
+            o.lines.push_back(line.substr(5));
+        else if (line.starts_with("script "))
+            o.failures.push_back(line.substr(7));
     }
     return o;
 }

@@ -75,7 +75,7 @@ std::string testTune() {
         for (int b : bytes) t += char(b);
     };
     ev(0, {0xFF, 0x51, 3, 0x07, 0xA1, 0x20});  // 500000 us a beat
-    ev(0, {0xC0, 73});                           // flute
+    ev(0, {0xC0, 73});                         // flute
     ev(0, {0x90, 69, 110});
     ev(480, {0x80, 69, 0});
     ev(0, {0x90, 63, 110});
@@ -103,7 +103,8 @@ const std::string& testMovie() {
             "ffmpeg -y -v error -f lavfi -i color=c=red:s=64x48:r=10:d=0.5 -f lavfi -i color=c=lime:s=64x48:r=10:d=0.5 "
             "-f lavfi -i color=c=blue:s=64x48:r=10:d=0.5 -f lavfi -i sine=f=660:r=44100:d=1.5 "
             "-filter_complex [0:v][1:v][2:v]concat=n=3:v=1:a=0[v] -map [v] -map 3:a "
-            "-c:v flv -q:v 2 -c:a libmp3lame -b:a 64k -f swf " + out.string();
+            "-c:v flv -q:v 2 -c:a libmp3lame -b:a 64k -f swf " +
+            out.string();
         if (!run(cmd)) return std::string();
         return slurp(out);
     }();
@@ -114,8 +115,8 @@ const std::string& testMovie() {
 std::string compressed(const std::string& fws) {
     uLongf cap = compressBound(uLong(fws.size() - 8));
     std::string body(cap, '\0');
-    compress2(reinterpret_cast<Bytef*>(body.data()), &cap, reinterpret_cast<const Bytef*>(fws.data() + 8),
-              uLong(fws.size() - 8), 9);
+    compress2(reinterpret_cast<Bytef*>(body.data()), &cap, reinterpret_cast<const Bytef*>(fws.data() + 8), uLong(fws.size() - 8),
+              9);
     body.resize(cap);
     std::string cws = fws.substr(0, 8);
     cws[0] = 'C';
@@ -130,8 +131,7 @@ const std::string& testBanner() {
         fs::path d = scratchDir() / "banner";
         fs::create_directories(d);
         std::string args = "/usr/bin/convert -dispose none -delay 10 -loop 0 ";
-        if (!run("/usr/bin/convert -size 60x468 gradient:red-yellow -rotate 90 " + (d / "f0.png").string()))
-            return std::string();
+        if (!run("/usr/bin/convert -size 60x468 gradient:red-yellow -rotate 90 " + (d / "f0.png").string())) return std::string();
         args += (d / "f0.png").string();
         for (int i = 1; i < 19; ++i) {
             fs::path f = d / ("f" + std::to_string(i) + ".png");
@@ -237,8 +237,7 @@ SceneDef movieScene(std::string file, int* ticks, std::string back = "003366") {
 
 SceneDef bannerScene(int* ticks) {
     SceneDef d = testScene("Credits");
-    d.desc.controls = {aniGif("AniGIF1").at(1440, 600, 6855, 975).pic(45).back(0x00C0C0C0).cursor(11),
-                       timer("Timer1", 500)};
+    d.desc.controls = {aniGif("AniGIF1").at(1440, 600, 6855, 975).pic(45).back(0x00C0C0C0).cursor(11), timer("Timer1", 500)};
     d.on("Timer1", EventKind::Timer, [ticks](Runtime&, const SceneRef&, const Event&) { ++*ticks; });
     return d;
 }
@@ -317,13 +316,11 @@ struct Canvas {
         cairo_surface_flush(surf);
     }
     uint32_t at(int x, int y) const {
-        auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surf) +
-                                                      y * cairo_image_surface_get_stride(surf));
+        auto* row =
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surf) + y * cairo_image_surface_get_stride(surf));
         return row[x] & 0xFFFFFF;
     }
-    void save(const std::string& name) const {
-        cairo_surface_write_to_png(surf, (scratchDir() / name).c_str());
-    }
+    void save(const std::string& name) const { cairo_surface_write_to_png(surf, (scratchDir() / name).c_str()); }
 };
 
 // Rough colour match: each channel within TOL.
@@ -346,7 +343,8 @@ TEST(Midi, FileCheckerTellsWholeTunesFromDamagedOnes) {
         {"cut in the header", good.substr(0, 10)},
         {"cut in the track", good.substr(0, good.size() - 5)},
         {"not MIDI", "RIFF0000WAVEfmt and so on"},
-        {"track without its end", [&] {
+        {"track without its end",
+         [&] {
              std::string b = good.substr(0, good.size() - 4);
              b[21] = char(uint8_t(b[21]) - 4);  // track length without the end event
              return b;
@@ -587,8 +585,10 @@ TEST(Banner, GameBannerKeepsFrameZeroOutsideItsBand) {
     int differ = 0;
     for (int y = 0; y < 60; ++y)
         for (int x = 5; x < 462; ++x) {
-            if (y < 10 || y >= 50) EXPECT_EQ(bannerPixel(f5, x, y), bannerPixel(f0, x, y)) << x << "," << y;
-            else differ += bannerPixel(f5, x, y) != bannerPixel(f0, x, y);
+            if (y < 10 || y >= 50)
+                EXPECT_EQ(bannerPixel(f5, x, y), bannerPixel(f0, x, y)) << x << "," << y;
+            else
+                differ += bannerPixel(f5, x, y) != bannerPixel(f0, x, y);
         }
     EXPECT_GT(differ, 0) << "the band moves";
 }
@@ -755,8 +755,9 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
     struct File {
         const char* name;
         std::string good;
-    } files[] = {{"01.mid", tune}, {"02.mid", tune}, {"03.mid", tune}, {"intro.swf", movie}, {"outro.swf", compressed(movie)},
-                 {"assets/45.gif", banner}};
+    } files[] = {
+        {"01.mid", tune},         {"02.mid", tune}, {"03.mid", tune}, {"intro.swf", movie}, {"outro.swf", compressed(movie)},
+        {"assets/45.gif", banner}};
     std::mt19937 rng(45);
     for (const File& f : files) {
         if (f.good.empty()) continue;
@@ -779,7 +780,7 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
             }
             int ticks = 0;
             std::string file = f.name;
-            SceneDef def = file.ends_with(".mid") ? menuScene(file, &ticks)
+            SceneDef def = file.ends_with(".mid")   ? menuScene(file, &ticks)
                            : file.ends_with(".swf") ? movieScene(file, &ticks)
                                                     : bannerScene(&ticks);
             const std::string scene = def.desc.window.name;
@@ -835,8 +836,7 @@ TEST(Clock, HugeGameTimesKeepTheMediaClockInRange) {
     st.rt().dispatch([&] { st.rt().scene("Credits").show(); });
     EXPECT_EQ(st.media->currentTune(), "t1.mid");
     int64_t last = 0;
-    for (int64_t t : {int64_t(1) << 40, int64_t(1) << 50, INT64_MAX / 44100 + 1, INT64_MAX / 2, INT64_MAX - 1000,
-                      INT64_MAX}) {
+    for (int64_t t : {int64_t(1) << 40, int64_t(1) << 50, INT64_MAX / 44100 + 1, INT64_MAX / 2, INT64_MAX - 1000, INT64_MAX}) {
         SCOPED_TRACE(t);
         st.host.clock().set(t);
         st.media->advanceTo(t);
@@ -884,8 +884,8 @@ TEST(Driver, ExpectsMusicAndMovies) {
     }
     if (testMovie().empty()) return;
     st.rt().dispatch([&] { st.rt().scene("Intro").show(); });
-    for (auto [script, exit] : {std::pair{"expect movie Intro.mov1 intro.swf\n", 0},
-                                std::pair{"expect movie Intro.mov1 outro.swf\n", 1}}) {
+    for (auto [script, exit] :
+         {std::pair{"expect movie Intro.mov1 intro.swf\n", 0}, std::pair{"expect movie Intro.mov1 outro.swf\n", 1}}) {
         std::istringstream in(script);
         EXPECT_EQ(runner.run(in).exitCode, exit) << script;
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/story.h"
 #include "support/recorder.h"
+#include "support/story.h"
 
 namespace az {
 namespace {
@@ -148,21 +148,26 @@ TEST(Ending, LinesAndBubblesLookAsDesigned) {
         const char* property;
         const char* value;
     } rows[] = {
-        {0, "Form12.Label1", "ForeColor", "255"},     {0, "Form12.Label1", "BackStyle", "0"},
-        {0, "Form12.Label2", "ForeColor", "255"},     {0, "Form12.Label2", "BackStyle", "0"},
-        {0, "Form12.Label3", "ForeColor", "0"},       {0, "Form12.Label3", "BackStyle", "0"},
-        {7000, "kancl2.Label1", "Alignment", "2"},    {7000, "kancl2.Label1", "BackStyle", "0"},
-        {7000, "kancl2.Label2", "Alignment", "2"},    {7000, "kancl2.Label2", "BackStyle", "0"},
+        {0, "Form12.Label1", "ForeColor", "255"},
+        {0, "Form12.Label1", "BackStyle", "0"},
+        {0, "Form12.Label2", "ForeColor", "255"},
+        {0, "Form12.Label2", "BackStyle", "0"},
+        {0, "Form12.Label3", "ForeColor", "0"},
+        {0, "Form12.Label3", "BackStyle", "0"},
+        {7000, "kancl2.Label1", "Alignment", "2"},
+        {7000, "kancl2.Label1", "BackStyle", "0"},
+        {7000, "kancl2.Label2", "Alignment", "2"},
+        {7000, "kancl2.Label2", "BackStyle", "0"},
         {7000, "kancl2.Label2", "ForeColor", "2147483666"},
-        {7000, "kancl2.Shape1", "BackStyle", "1"},    {7000, "kancl2.Shape1", "BackColor", "16777215"},
-        {7000, "kancl2.Shape2", "BackStyle", "1"},    {7000, "kancl2.Shape2", "BackColor", "16777215"},
+        {7000, "kancl2.Shape1", "BackStyle", "1"},
+        {7000, "kancl2.Shape1", "BackColor", "16777215"},
+        {7000, "kancl2.Shape2", "BackStyle", "1"},
+        {7000, "kancl2.Shape2", "BackColor", "16777215"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.control) + "." + r.property);
         Ending g;
-        EXPECT_EQ(g.play("wait " + std::to_string(r.at) + "\nexpect " + r.control + "." + r.property + " " + r.value +
-                         "\n"),
-                  "");
+        EXPECT_EQ(g.play("wait " + std::to_string(r.at) + "\nexpect " + r.control + "." + r.property + " " + r.value + "\n"), "");
     }
 }
 
@@ -219,7 +224,7 @@ TEST(Ending, ClosingAWindowStopsTheSequence) {
         int at;  // ms after the factory exit
         bool menuOnScreen;
     } cases[] = {
-        {"Form12", 1000, true}, {"Form12", 3000, true}, {"late", 5000, true},   {"kancl2", 8000, true},
+        {"Form12", 1000, true},  {"Form12", 3000, true},  {"late", 5000, true},    {"kancl2", 8000, true},
         {"kancl2", 13000, true}, {"theend", 20000, true}, {"kancl2", 8000, false},
     };
     for (const auto& c : cases) {

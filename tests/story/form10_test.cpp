@@ -49,8 +49,7 @@ struct Line {
 
 // A chain on one label: each line exactly one Interval after the previous,
 // the label hidden one Interval after the last. `extra` adds checks at a line.
-std::string chain(const std::string& label, const std::vector<Line>& lines,
-                  const std::vector<std::string>& extra) {
+std::string chain(const std::string& label, const std::vector<Line>& lines, const std::vector<std::string>& extra) {
     const std::string l = "expect Form10." + label;
     std::string s;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -87,41 +86,45 @@ const std::vector<Line> kDeal = {
 
 // The cigars and the permit as they are in the panel.
 std::string cigarsHeld(bool cigars) {
-    return std::string("expect Form10.Image10.Visible ") + (cigars ? "true" : "false") +
-           "\nexpect Form10.Image12.Visible " + (cigars ? "false" : "true") + "\n";
+    return std::string("expect Form10.Image10.Visible ") + (cigars ? "true" : "false") + "\nexpect Form10.Image12.Visible " +
+           (cigars ? "false" : "true") + "\n";
 }
 
 TEST(Form10, GateTalkRunsLineByLineThenGoes) {
     Factory f;
-    std::string s = "click Form10.Image2\n"
-                    "expect Form10.Label3.Visible true\n"
-                    "expect Form10.Label3.Caption \"Pusťte mě dál!\"\n"
-                    "expect Form10.Label3.ForeColor " + std::string(kDefaultText) + "\n"
-                    "expect Form10.Label3.Alignment 0\n"
-                    "expect Form10.Timer1.Enabled true\n" +
-                    shot("gate-first") + chain("Label3", kGateTalk, {"", "", "", "", shot("gate-last")}) +
-                    noTimerRuns() +
-                    // Nothing else moved: the deal, the gate and the panel.
-                    "expect Form10.Label4.Visible false\n"
-                    "expect Form10.Image6.Enabled false\n" + cigarsHeld(true);
+    std::string s =
+        "click Form10.Image2\n"
+        "expect Form10.Label3.Visible true\n"
+        "expect Form10.Label3.Caption \"Pusťte mě dál!\"\n"
+        "expect Form10.Label3.ForeColor " +
+        std::string(kDefaultText) +
+        "\n"
+        "expect Form10.Label3.Alignment 0\n"
+        "expect Form10.Timer1.Enabled true\n" +
+        shot("gate-first") + chain("Label3", kGateTalk, {"", "", "", "", shot("gate-last")}) + noTimerRuns() +
+        // Nothing else moved: the deal, the gate and the panel.
+        "expect Form10.Label4.Visible false\n"
+        "expect Form10.Image6.Enabled false\n" +
+        cigarsHeld(true);
     EXPECT_EQ(f.play(s), "");
 }
 
 TEST(Form10, DealSwapsTheCigarsForThePermit) {
     Factory f;
-    std::string s = "click Form10.Label2\n"
-                    "click Form10.Image5\n"
-                    "expect Form10.Label4.Visible true\n"
-                    "expect Form10.Label4.Caption "
-                    "\"Dobrý den, nemáte jen tak náhodou povolení ke vstupu do elektrárny ?\"\n"
-                    "expect Form10.Label4.Alignment 1\n"
-                    "expect Form10.Timer6.Enabled true\n" +
-                    shot("deal-first") + cigarsHeld(true) +
-                    chain("Label4", kDeal, {cigarsHeld(true), cigarsHeld(true), cigarsHeld(false) + shot("deal-last")}) +
-                    noTimerRuns() + cigarsHeld(false) +
-                    // The deal alone does not open the gate.
-                    "expect Form10.Image6.Enabled false\n"
-                    "expect Form10.Image4.Enabled false\n";
+    std::string s =
+        "click Form10.Label2\n"
+        "click Form10.Image5\n"
+        "expect Form10.Label4.Visible true\n"
+        "expect Form10.Label4.Caption "
+        "\"Dobrý den, nemáte jen tak náhodou povolení ke vstupu do elektrárny ?\"\n"
+        "expect Form10.Label4.Alignment 1\n"
+        "expect Form10.Timer6.Enabled true\n" +
+        shot("deal-first") + cigarsHeld(true) +
+        chain("Label4", kDeal, {cigarsHeld(true), cigarsHeld(true), cigarsHeld(false) + shot("deal-last")}) + noTimerRuns() +
+        cigarsHeld(false) +
+        // The deal alone does not open the gate.
+        "expect Form10.Image6.Enabled false\n"
+        "expect Form10.Image4.Enabled false\n";
     EXPECT_EQ(f.play(s), "");
 }
 
@@ -130,13 +133,15 @@ TEST(Form10, PermitShownToTheGuardOpensTheWayToTheGreenMen) {
     // As the player arrives: blocked, the cigars in a closed panel.
     EXPECT_EQ(f.play("expect Form10.Frame1.Visible false\n"
                      "expect Form10.Image7.Visible true\nexpect Form10.Image8.Visible true\n"
-                     "expect Form10.Image9.Visible true\n" + cigarsHeld(true) +
+                     "expect Form10.Image9.Visible true\n" +
+                     cigarsHeld(true) +
                      "expect Form10.Image6.Enabled false\nexpect Form10.Image4.Enabled false\n"
                      "expect Form10.Label6.Visible false\nexpect Form10.fuck.Visible false\n" +
                      noTimerRuns() + shot("arrival") +
                      // The blocked exit and the car take no clicks.
                      "click Form10.Image6\nclick Form10.Image4\nexpect Form10 shown\nexpect Form12 unloaded\n"
-                     "click Form10.Label2\nexpect Form10.Frame1.Visible true\n" + shot("panel")),
+                     "click Form10.Label2\nexpect Form10.Frame1.Visible true\n" +
+                     shot("panel")),
               "");
     EXPECT_EQ(f.cursor(kExit), 0);
     EXPECT_EQ(f.cursor(kCar), 0);
@@ -190,9 +195,8 @@ TEST(Form10, TheGuardsAnswersLookAsDesigned) {
         SCOPED_TRACE(a.label);
         Factory f;
         const std::string l = std::string("expect Form10.") + a.label;
-        EXPECT_EQ(f.play(l + ".Visible false\n" + l + ".Caption \"" + a.caption + "\"\n" + l + ".ForeColor " +
-                         a.fore + "\n" + l + ".Alignment " + std::to_string(a.align) + "\n" + l +
-                         ".BackStyle 0\n"),
+        EXPECT_EQ(f.play(l + ".Visible false\n" + l + ".Caption \"" + a.caption + "\"\n" + l + ".ForeColor " + a.fore + "\n" + l +
+                         ".Alignment " + std::to_string(a.align) + "\n" + l + ".BackStyle 0\n"),
                   "");
     }
 }
@@ -203,9 +207,12 @@ TEST(Form10, OnlyThePermitSatisfiesTheGuard) {
         SCOPED_TRACE(wrong);
         Factory f;
         const std::string item = std::string("Form10.") + wrong;
-        EXPECT_EQ(f.play("click Form10.Label2\ndrag " + item + " Form10.Image2\n"
+        EXPECT_EQ(f.play("click Form10.Label2\ndrag " + item +
+                         " Form10.Image2\n"
                          "expect Form10.fuck.Visible true\n"
-                         "expect " + item + ".Visible true\n"
+                         "expect " +
+                         item +
+                         ".Visible true\n"
                          "expect Form10.Label6.Visible false\n"
                          "expect Form10.Image6.Enabled false\nexpect Form10.Image4.Enabled false\n"
                          "expect Form10.Label4.Visible false\n" +
@@ -219,7 +226,8 @@ TEST(Form10, OnlyThePermitSatisfiesTheGuard) {
                      "drag Form10.Image12 Form10.Image2\n"
                      "expect Form10.fuck.Visible true\nexpect Form10.Label6.Visible true\n"
                      "expect Form10.Image6.Enabled true\n" +
-                     shot("both-answers") + "wait 60000\nexpect Form10.fuck.Visible true\n"
+                     shot("both-answers") +
+                     "wait 60000\nexpect Form10.fuck.Visible true\n"
                      "expect Form10.Label6.Visible true\n"),
               "");
 }
@@ -227,17 +235,19 @@ TEST(Form10, OnlyThePermitSatisfiesTheGuard) {
 TEST(Form10, ItemsDroppedAnywhereButOnTheGuardDoNothing) {
     Factory f;
     ASSERT_EQ(f.play("click Form10.Label2\nclick Form10.Image5\nwait 12000\n" + cigarsHeld(false)), "");
-    const char* targets[] = {"Image5", "Image11", "Image3", "Image4", "Image6", "Image1(0)", "Image1(1)",
-                             "Frame1", "Label5", "Image9", "Image12", "Label1", "Label2"};
+    const char* targets[] = {"Image5", "Image11", "Image3", "Image4",  "Image6", "Image1(0)", "Image1(1)",
+                             "Frame1", "Label5",  "Image9", "Image12", "Label1", "Label2"};
     for (const char* target : targets) {
         for (const char* item : {"Image12", "Image7"}) {
             SCOPED_TRACE(std::string(item) + " on " + target);
-            EXPECT_EQ(f.play(std::string("drag Form10.") + item + " Form10." + target + "\n"
+            EXPECT_EQ(f.play(std::string("drag Form10.") + item + " Form10." + target +
+                             "\n"
                              "expect Form10 shown\nexpect Form2 unloaded\n"
                              "expect Form10.Image12.Visible true\nexpect Form10.Image7.Visible true\n"
                              "expect Form10.Frame1.Visible true\n"
                              "expect Form10.fuck.Visible false\nexpect Form10.Label6.Visible false\n"
-                             "expect Form10.Label4.Visible false\n" + noTimerRuns()),
+                             "expect Form10.Label4.Visible false\n" +
+                             noTimerRuns()),
                       "");
         }
     }
@@ -256,7 +266,7 @@ TEST(Form10, GuardClickedAgain) {
                          "expect Form10.Label3.Caption \"Tak se kliďte!\"\n"
                          "expect Form10.Label3.ForeColor 255\nexpect Form10.Label3.Alignment 1\n" +
                          chain("Label3", kGateTalk, {}) + noTimerRuns()),
-                      "");
+                  "");
     }
     {
         SCOPED_TRACE("while his first line is pending: the first line keeps its time");
@@ -266,15 +276,17 @@ TEST(Form10, GuardClickedAgain) {
                          "wait 1\nexpect Form10.Label3.Caption \"Kdo si sakra myslíte, že jste!\"\n"
                          "wait 2999\nexpect Form10.Label3.Caption \"Kdo si sakra myslíte, že jste!\"\n"
                          "wait 1\nexpect Form10.Label3.Caption \"Jsem tajný agent Roz VuDoruvu!\"\n"
-                         "wait 12000\nexpect Form10.Label3.Visible false\n" + noTimerRuns()),
-                      "");
+                         "wait 12000\nexpect Form10.Label3.Visible false\n" +
+                         noTimerRuns()),
+                  "");
     }
     {
         SCOPED_TRACE("while a later line is pending: a second pass runs alongside");
         Factory f;
         EXPECT_EQ(f.play("click Form10.Image2\nwait 4000\n"
                          // Where the label covers him, the click goes to the label.
-                         + clickAt(kGateLabelOverGuard) + "expect Form10.Timer1.Enabled false\n"
+                         + clickAt(kGateLabelOverGuard) +
+                         "expect Form10.Timer1.Enabled false\n"
                          "click Form10.Image2\nexpect Form10.Timer1.Enabled true\n"
                          "wait 3000\nexpect Form10.Label3.Caption \"Kdo si sakra myslíte, že jste!\"\n"
                          "wait 3000\nexpect Form10.Label3.Caption \"Jsem tajný agent Roz VuDoruvu!\"\n"
@@ -282,8 +294,9 @@ TEST(Form10, GuardClickedAgain) {
                          "wait 8000\nexpect Form10.Label3.Visible false\n"
                          "wait 1000\nexpect Form10.Label3.Caption \"Tak se kliďte!\"\n"
                          "expect Form10.Label3.Visible false\nexpect Form10.Timer11.Enabled true\n"
-                         "wait 3000\nexpect Form10.Label3.Visible false\n" + noTimerRuns()),
-                      "");
+                         "wait 3000\nexpect Form10.Label3.Visible false\n" +
+                         noTimerRuns()),
+                  "");
     }
 }
 
@@ -302,18 +315,20 @@ TEST(Form10, WomanClickedAgain) {
                          "drag Form10.Image12 Form10.Image2\nexpect Form10.Image12.Visible false\n"
                          "expect Form10.Label4.Visible true\nexpect Form10.Label6.Visible true\n"
                          "wait 2999\nexpect Form10.Label4.Visible true\n"
-                         "wait 1\nexpect Form10.Label4.Visible false\n" + noTimerRuns()),
-                      "");
+                         "wait 1\nexpect Form10.Label4.Visible false\n" +
+                         noTimerRuns()),
+                  "");
     }
     {
         SCOPED_TRACE("while the deal runs: a second pass hands over a second permit");
         Factory f;
         EXPECT_EQ(f.play("click Form10.Label2\nclick Form10.Image5\nwait 4000\n"
                          // Where her line covers her, the click goes to the line.
-                         + clickAt(kWomanMiddle) + "expect Form10.Timer6.Enabled false\n" +
-                         clickAt(kWomanHead) + "expect Form10.Timer6.Enabled true\n"
+                         + clickAt(kWomanMiddle) + "expect Form10.Timer6.Enabled false\n" + clickAt(kWomanHead) +
+                         "expect Form10.Timer6.Enabled true\n"
                          // 9000: the first pass's permit.
-                         "wait 5000\n" + cigarsHeld(false) +
+                         "wait 5000\n" +
+                         cigarsHeld(false) +
                          // 10000: shown to the guard while her line still shows.
                          "wait 1000\ndrag Form10.Image12 Form10.Image2\n"
                          "expect Form10.Image12.Visible false\nexpect Form10.Label4.Visible true\n"
@@ -322,8 +337,9 @@ TEST(Form10, WomanClickedAgain) {
                          // 13000: the second pass's Timer8 brings a new permit.
                          "wait 1000\nexpect Form10.Image12.Visible true\nexpect Form10.Label4.Visible false\n"
                          "expect Form10.Timer10.Enabled false\n"
-                         "wait 3000\nexpect Form10.Label4.Visible false\n" + noTimerRuns()),
-                      "");
+                         "wait 3000\nexpect Form10.Label4.Visible false\n" +
+                         noTimerRuns()),
+                  "");
     }
 }
 

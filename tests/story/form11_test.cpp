@@ -17,9 +17,9 @@ namespace {
 struct Point {
     int x, y;
 };
-constexpr Point kCowboyUnderAnswer{150, 250};     // the cowboy's hat, under the answer
-constexpr Point kLongHairUnderAnswer{220, 250};   // the long-haired man's head, under the answer
-constexpr Point kRockerUnderQuestion{460, 248};   // the rocker's head, under the question
+constexpr Point kCowboyUnderAnswer{150, 250};    // the cowboy's hat, under the answer
+constexpr Point kLongHairUnderAnswer{220, 250};  // the long-haired man's head, under the answer
+constexpr Point kRockerUnderQuestion{460, 248};  // the rocker's head, under the question
 constexpr Point kCowboy{100, 400};
 constexpr Point kLongHair{260, 400};
 constexpr Point kRocker{420, 400};
@@ -79,15 +79,18 @@ TEST(Form11, TheCowboyTellsOfTheGreenMenAndThePowerPlantOpens) {
     EXPECT_EQ(t.play("click Form11.Image5(0)\n" + shot("question") +
                      "expect Form11.Label6.Visible true\nexpect Form11.Timer2.Enabled true\n"
                      "wait 2999\nexpect Form11.Label6.Visible true\nexpect Form11.Label7.Visible false\n"
-                     "wait 1\n" + shot("answer") +
+                     "wait 1\n" +
+                     shot("answer") +
                      "expect Form11.Label6.Visible false\nexpect Form11.Label7.Visible true\n"
                      "expect Form11.Timer3.Enabled true\nexpect Form7 unloaded\n"
                      "wait 2999\nexpect Form11.Label7.Visible true\nexpect Form11.Image3.Enabled false\n"
-                     "wait 1\n" + kAnswered +
+                     "wait 1\n" +
+                     kAnswered +
                      "expect Form11.Label6.Visible false\nexpect Form7.Label8.Visible false\n"
                      "expect Form7.Label9.Visible true\nexpect Form11 shown\n"
                      // Nothing more happens after that.
-                     "wait 9000\n" + kQuiet + "expect Form11.Image3.Enabled true\n"),
+                     "wait 9000\n" +
+                     kQuiet + "expect Form11.Image3.Enabled true\n"),
               "");
     EXPECT_EQ(t.cursor(kExit), 9);
 }
@@ -115,7 +118,9 @@ TEST(Form11, TheOtherTwoMusiciansHaveNothingToSay) {
                          "expect Form11.Label6.Visible false\nexpect Form11.Timer2.Enabled false\n"
                          "wait 2999\nexpect Form11.Label2.Visible true\n"
                          "wait 1\nexpect Form11.Label2.Visible false\nexpect Form11.Timer1.Enabled true\n"
-                         "wait 1000\n" + click + "expect Form11.Label2.Visible true\n"
+                         "wait 1000\n" +
+                         click +
+                         "expect Form11.Label2.Visible true\n"
                          "wait 1999\nexpect Form11.Label2.Visible true\n"
                          "wait 1\nexpect Form11.Label2.Visible false\nexpect Form11.Timer1.Enabled true\n"
                          "expect Form11.Image3.Enabled false\nexpect Form7 unloaded\n"),
@@ -131,10 +136,9 @@ TEST(Form11, MoneyAndPistolAreItemsNotMusicians) {
         const char* press;
         const char* target;  // nullptr: released on the item itself
     } cases[] = {
-        {"Image4(1)", nullptr},       {"Image5(1)", nullptr},       {"Image4(1)", "Image4(0)"},
-        {"Image5(1)", "Image5(0)"},   {"Image4(1)", "Image5(0)"},   {"Image5(1)", "Image1"},
-        {"Image6", "Image5(0)"},      {"Image4(1)", "Image2"},      {"Image5(1)", "Image4(1)"},
-        {"Image4(1)", "Label5"},
+        {"Image4(1)", nullptr},     {"Image5(1)", nullptr},  {"Image4(1)", "Image4(0)"}, {"Image5(1)", "Image5(0)"},
+        {"Image4(1)", "Image5(0)"}, {"Image5(1)", "Image1"}, {"Image6", "Image5(0)"},    {"Image4(1)", "Image2"},
+        {"Image5(1)", "Image4(1)"}, {"Image4(1)", "Label5"},
     };
     for (const auto& c : cases) {
         Town t;
@@ -153,7 +157,8 @@ TEST(Form11, MenuComesUpOverTheTalkThatGoesOn) {
     Town t;
     EXPECT_EQ(t.play("click Form11.Image5(0)\nwait 1000\nclick Form11.Label3(0)\n"
                      "expect Form2 shown\nexpect Form2.Label1.Caption \"0\"\nexpect Form11 shown\n"
-                     "wait 2000\nexpect Form11.Label7.Visible true\nwait 3000\n" + kAnswered +
+                     "wait 2000\nexpect Form11.Label7.Visible true\nwait 3000\n" +
+                     kAnswered +
                      // "HURÁ DO HRY" with the flag "0" only hides the menu.
                      "click Form2.Image2\nexpect Form2 hidden\nexpect Form5 unloaded\nexpect Form11 shown\n"),
               "");
@@ -165,8 +170,8 @@ TEST(Form11, AskingTheCowboyAgain) {
         Town t;
         EXPECT_EQ(t.play("click Form11.Image5(0)\nwait 1500\nclick Form11.Image5(0)\n"
                          "wait 1499\nexpect Form11.Label7.Visible false\nwait 1\nexpect Form11.Label7.Visible true\n"
-                         "wait 2999\nexpect Form11.Image3.Enabled false\nwait 1\n" + kAnswered +
-                         "expect Form11.Label6.Visible false\n"),
+                         "wait 2999\nexpect Form11.Image3.Enabled false\nwait 1\n" +
+                         kAnswered + "expect Form11.Label6.Visible false\n"),
                   "");
     }
     // While the answer is up: the question comes back beside it. Which of the
@@ -176,7 +181,9 @@ TEST(Form11, AskingTheCowboyAgain) {
         Town t;
         EXPECT_EQ(t.play("click Form11.Image5(0)\nwait 4500\nclick Form11.Image5(0)\n" + shot("question-and-answer") +
                          "expect Form11.Label6.Visible true\nexpect Form11.Label7.Visible true\n"
-                         "wait 1500\n" + kAnswered + "click Form11.Image5(0)\nwait 3000\n"
+                         "wait 1500\n" +
+                         kAnswered +
+                         "click Form11.Image5(0)\nwait 3000\n"
                          "expect Form11.Label6.Visible false\n"),
                   "");
     }
@@ -187,8 +194,8 @@ TEST(Form11, AskingTheCowboyAgain) {
         EXPECT_EQ(t.play("click Form11.Image5(0)\nwait 7000\nclick Form11.Image5(0)\n"
                          "expect Form11.Label6.Visible true\nwait 2999\nexpect Form11.Label7.Visible false\n"
                          "wait 1\nexpect Form11.Label6.Visible false\nexpect Form11.Label7.Visible true\n"
-                         "expect Form11.Label7.Enabled false\n" + shot("answer-again") +
-                         "wait 3000\n" + kAnswered + "expect Form11.Label6.Visible false\n"),
+                         "expect Form11.Label7.Enabled false\n" +
+                         shot("answer-again") + "wait 3000\n" + kAnswered + "expect Form11.Label6.Visible false\n"),
                   "");
     }
 }
@@ -212,7 +219,8 @@ TEST(Form11, LinesOnScreenCoverTheHeadsBeneathThem) {
     EXPECT_EQ(t.play("click Form11.Image5(0)\n" + clickAt(kRockerUnderQuestion) +
                      "expect Form11.Label2.Visible false\nexpect Form11.Timer1.Enabled false\n"
                      // With the answer up, the cowboy's and the long-haired man's heads are the answer's.
-                     "wait 3000\n" + clickAt(kLongHairUnderAnswer) + clickAt(kCowboyUnderAnswer) +
+                     "wait 3000\n" +
+                     clickAt(kLongHairUnderAnswer) + clickAt(kCowboyUnderAnswer) +
                      "expect Form11.Label2.Visible false\nexpect Form11.Label6.Visible false\n"
                      "expect Form11.Timer1.Enabled false\n"),
               "");
@@ -221,7 +229,8 @@ TEST(Form11, LinesOnScreenCoverTheHeadsBeneathThem) {
 TEST(Form11, SignAgentAndPanelWordsChangeNothing) {
     Town t;
     EXPECT_EQ(t.play("click Form11.Label1\nclick Form11.Image2\nclick Form11.Label4\nclick Form11.Label5\n"
-                     "click Form11.Frame1\n" + kQuiet +
+                     "click Form11.Frame1\n" +
+                     kQuiet +
                      "expect Form11.Frame1.Visible true\nexpect Form11.Image3.Enabled false\n"
                      "expect Form11 shown\nexpect Form2 unloaded\nexpect Form7 unloaded\n"),
               "");

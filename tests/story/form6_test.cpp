@@ -41,7 +41,8 @@ expect Form6.Image7.Visible false
     play(R"(
 expect Form6.Image7.Visible true
 click Form6.Label3
-)" + testing::shot("Form6", "form6-cap-in-panel") + R"(
+)" + testing::shot("Form6", "form6-cap-in-panel") +
+         R"(
 # Dropped anywhere but on the hippie, the cap stays in the panel.
 drag Form6.Image7 Form6.Frame1
 drag Form6.Image7 Form6.Image1
@@ -54,7 +55,8 @@ expect Form6.Image8.Visible true
 expect Form6.Image7.Visible false
 expect Form6.Fuck.Visible false
 expect Form6.Image9.Visible false
-)" + testing::shot("Form6", "form6-cap-on-head") + R"(
+)" + testing::shot("Form6", "form6-cap-on-head") +
+         R"(
 # The cap covers the top of his hot spot: clicks there do nothing.
 click Form6.Image8
 expect Form6.Label10.Visible false
@@ -69,7 +71,8 @@ expect Form6.Label11.Visible false
 wait 1
 expect Form6.Label10.Visible false
 expect Form6.Label11.Visible true
-)" + testing::shot("Form6", "form6-clue") + R"(
+)" + testing::shot("Form6", "form6-clue") +
+         R"(
 wait 2999
 expect Form6.Label12.Visible false
 wait 1
@@ -129,7 +132,8 @@ wait 1000
 expect Form6.Label10.Visible false
 expect Form6.Label11.Visible true
 expect Form6.Label6.Visible true
-)" + testing::shot("Form6", "form6-both-talks") + R"(
+)" + testing::shot("Form6", "form6-both-talks") +
+         R"(
 # 16000 ms: the second talk ends first and opens the car.
 wait 8999
 expect Form6.Image3.Enabled false

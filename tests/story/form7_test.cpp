@@ -26,10 +26,8 @@ struct Place {
 };
 
 const Place kPlaces[] = {
-    {"Domov", "Label1", "Label8", "Form6", true},
-    {"Elektrárna", "Label2", "Label10", "Form10", false},
-    {"Obchodník", "Label3", "Label6", "Form9", false},
-    {"Konopný Trh", "Label4", "Label7", "Form8", false},
+    {"Domov", "Label1", "Label8", "Form6", true},      {"Elektrárna", "Label2", "Label10", "Form10", false},
+    {"Obchodník", "Label3", "Label6", "Form9", false}, {"Konopný Trh", "Label4", "Label7", "Form8", false},
     {"Město", "Label5", "Label9", "Form11", false},
 };
 
@@ -75,11 +73,17 @@ TEST(Form7, LockedPlaceSwallowsTheClickUnderTheHand) {
             }
         EXPECT_EQ(strays, 0) << "pixels of " << p.white << " not covered by " << p.grey;
 
-        g.play("click Form7." + s(p.white) + "\n"
+        g.play("click Form7." + s(p.white) +
+               "\n"
                "expect Form7 shown\n"
-               "expect " + p.target + " unloaded\n"
-               "expect Form7." + p.grey + ".Visible true\n"
-               "expect Form7." + p.white + ".Visible true\n");
+               "expect " +
+               p.target +
+               " unloaded\n"
+               "expect Form7." +
+               p.grey +
+               ".Visible true\n"
+               "expect Form7." +
+               p.white + ".Visible true\n");
     }
 }
 
@@ -91,9 +95,11 @@ TEST(Form7, ReachablePlaceUnloadsTheMapAndShowsItsScene) {
         if (!p.reachableAtLoad) g.write(p.grey, false);
         const Rect white = g.rect(p.white);
         EXPECT_EQ(g.rt().cursorAt("Form7", white.x + white.w / 2, white.y + white.h / 2), kHand);
-        g.play("click Form7." + s(p.white) + "\n"
+        g.play("click Form7." + s(p.white) +
+               "\n"
                "expect Form7 unloaded\n"
-               "expect " + p.target + " shown\n");
+               "expect " +
+               p.target + " shown\n");
     }
 }
 
@@ -131,12 +137,12 @@ TEST(Form7, NextVisitStartsFromTheDesignValues) {
         g.showMap();
         for (const Place& p : kPlaces) g.write(p.grey, false);  // everything open
         g.write("Label3", true);
-        g.play("click Form7." + s(leave.white) + "\n"
+        g.play("click Form7." + s(leave.white) +
+               "\n"
                "expect Form7 unloaded\n");
         g.showMap();
         ASSERT_EQ(g.rt().state("Form7"), SceneState::Shown);
-        for (const ControlDesc& d : def.desc.controls)
-            EXPECT_EQ(g.ctl(d.name.c_str()).p.visible, d.visible) << d.name;
+        for (const ControlDesc& d : def.desc.controls) EXPECT_EQ(g.ctl(d.name.c_str()).p.visible, d.visible) << d.name;
         // So only "Domov" takes a click again.
         for (const Place& p : kPlaces)
             EXPECT_EQ(g.rt().hitTest(g.map(), g.rect(p.white).x + 2, g.rect(p.white).y + 2)->name(),
@@ -157,24 +163,26 @@ TEST(Form7, WriteWhileUnloadedLoadsTheMapHidden) {
     const uint64_t loaded = g.map().generation();
     g.write("Label6", false);
     EXPECT_EQ(g.map().generation(), loaded) << "a second write loaded the map again";
-    g.play("expect Form7 hidden\n"
-           "expect Form7.Label6.Visible false\n"
-           "expect Form7.Label8.Visible false\n"
-           "expect Form7.Label7.Visible true\n");
+    g.play(
+        "expect Form7 hidden\n"
+        "expect Form7.Label6.Visible false\n"
+        "expect Form7.Label8.Visible false\n"
+        "expect Form7.Label7.Visible true\n");
     // Leaving the house by the car: the map comes up with what was written.
     g.rt().dispatch([&] {
         g.rt().scene("Form7").show();
         g.rt().scene("Form7").control("Label8").setVisible(true);
         g.rt().scene("Form6").unload();
     });
-    g.play("expect Form7 shown\n"
-           "expect Form7.Label6.Visible false\n"
-           "click Form7.Label1\n"
-           "expect Form7 shown\n"
-           "expect Form6 unloaded\n"
-           "click Form7.Label3\n"
-           "expect Form7 unloaded\n"
-           "expect Form9 shown\n");
+    g.play(
+        "expect Form7 shown\n"
+        "expect Form7.Label6.Visible false\n"
+        "click Form7.Label1\n"
+        "expect Form7 shown\n"
+        "expect Form6 unloaded\n"
+        "click Form7.Label3\n"
+        "expect Form7 unloaded\n"
+        "expect Form9 shown\n");
 }
 
 // Paints the map without its pictures: the names and lines on black.

@@ -91,7 +91,8 @@ TEST(Market, MainPathFromThePistolToTheMap) {
 expect Form8.Image5.Visible true
 expect Form7 unloaded
 select Form8.List1 0
-)" + kShot + R"(
+)" + kShot +
+           R"(
 expect Form7.Label9.Visible true
 expect Form7.Label6.Visible true
 expect Form7.Label10.Visible true
@@ -233,12 +234,14 @@ TEST(Market, AfterNeTheListStays) {
     Market m;
     m.play(kAim + R"(
 drag Form8.Image5 Form8.Image7
-)" + kAiming + R"(
+)" + kAiming +
+           R"(
 select Form8.List1 1
 expect Form8.Label7.Visible true
 wait 1000
 drag Form8.Image5 Form8.Image7
-)" + kAiming + R"(
+)" + kAiming +
+           R"(
 select Form8.List1 1
 expect Form8.Image8.Visible false
 expect Form8.Image1.Visible true
@@ -268,10 +271,12 @@ select Form8.List1 2
 select Form8.List1 0
 expect Form8.Image7.Visible true
 drag Form8.Image5 Form8.Image7
-)" + kAiming + R"(
+)" + kAiming +
+           R"(
 expect Form8.Label4.Caption "Uuaauaauaa !?"
 select Form8.List1 0
-)" + kShot + R"(
+)" + kShot +
+           R"(
 expect Form8.Label4.Caption "Uuaauaauaa !?"
 )");
 }
@@ -286,7 +291,8 @@ drag Form8.Image5 Form8.Image7
 drag Form8.Image5 Form8.Image10
 drag Form8.Image4 Form8.Image10
 select Form8.List1 1
-)" + kShot + R"(
+)" + kShot +
+           R"(
 expect Form8.Label7.Visible false
 click Form8.Image10
 wait 2000
@@ -403,7 +409,8 @@ TEST(Market, TheListsScrollBarScrollsWithoutAnswering) {
     m.play(kAim + R"(
 click Form8 622 463           # the down arrow
 expect Form8.List1.TopIndex 1
-)" + untouched + R"(
+)" + untouched +
+           R"(
 click Form8 622 442           # the up arrow
 expect Form8.List1.TopIndex 0
 click Form8 622 454           # the track below its middle: a page down
@@ -414,7 +421,8 @@ wheel Form8.List1 1
 expect Form8.List1.TopIndex 1
 wheel Form8.List1 -1
 expect Form8.List1.TopIndex 0
-)" + untouched + R"(
+)" + untouched +
+           R"(
 click Form8 560 466           # "Pokecat", its row partly in view
 expect Form8.List1.ListIndex 2
 expect Form8.List1.TopIndex 1

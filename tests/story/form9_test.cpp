@@ -19,8 +19,7 @@ namespace {
 // A game with the merchant shown, as the map's "Obchodník" leaves it.
 struct Merchant : testing::StoryGame {
     explicit Merchant(bool hippieHasCap = false) {
-        if (hippieHasCap)
-            rt().dispatch([&] { rt().scene("Form6").control("Image8").setVisible(true); });
+        if (hippieHasCap) rt().dispatch([&] { rt().scene("Form6").control("Image8").setVisible(true); });
         show("Form9");
     }
 };
@@ -57,9 +56,9 @@ expect Form7 unloaded
         const char* what;
         int x, y, cursor;
     } spots[] = {
-        {"vendor", 408, 264, 13}, {"money", 46, 530, 0},  {"pistol", 105, 525, 0}, {"keys", 184, 527, 0},
-        {"Menu", 612, 512, 11},   {"Inventář", 616, 544, 11}, {"Zavřít", 530, 504, 11}, {"agent", 145, 350, 0},
-        {"car, disabled", 128, 192, 0},
+        {"vendor", 408, 264, 13}, {"money", 46, 530, 0},  {"pistol", 105, 525, 0},
+        {"keys", 184, 527, 0},    {"Menu", 612, 512, 11}, {"Inventář", 616, 544, 11},
+        {"Zavřít", 530, 504, 11}, {"agent", 145, 350, 0}, {"car, disabled", 128, 192, 0},
     };
     for (const auto& p : spots) {
         EXPECT_EQ(m.host.runtime().cursorAt("Form9", p.x, p.y), p.cursor) << p.what;
@@ -182,7 +181,7 @@ TEST(Merchant, RefusalsAndDropsElsewhere) {
         const char* before;  // script run first
         const char* drag;    // the drag itself
         bool refused;
-        const char* after;   // what else holds after the drop
+        const char* after;  // what else holds after the drop
     } cases[] = {
         {"pistol", false, "", "drag Form9.Image5 Form9.Image3", true,
          "expect Form9.Image5.Visible true\nexpect Form9.Image7.Visible false\nexpect Form7 unloaded\n"},
@@ -209,9 +208,8 @@ TEST(Merchant, RefusalsAndDropsElsewhere) {
         Merchant m(c.hippieHasCap);
         std::string v = c.refused ? "true" : "false";
         std::string script = std::string(c.before) + c.drag + "\n" + "expect Form9.Fuck.Visible " + v + "\n" +
-                             "expect Form9.Timer5.Enabled " + v + "\n" + c.after +
-                             "wait 2999\nexpect Form9.Fuck.Visible " + v + "\n" +
-                             "wait 1\nexpect Form9.Fuck.Visible false\n";
+                             "expect Form9.Timer5.Enabled " + v + "\n" + c.after + "wait 2999\nexpect Form9.Fuck.Visible " + v +
+                             "\n" + "wait 1\nexpect Form9.Fuck.Visible false\n";
         auto r = m.run(script);
         EXPECT_EQ(r.exitCode, 0) << r.message;
     }
@@ -293,8 +291,9 @@ expect Form9.Label3.Visible true
 
     // A house window closed by its close box is loaded again, and hidden.
     Merchant closed;
-    r = closed.run("close Form6\nexpect Form6 unloaded\nclick Form9.Label2\nexpect Form6 hidden\n"
-                   "expect Form2 shown\n");
+    r = closed.run(
+        "close Form6\nexpect Form6 unloaded\nclick Form9.Label2\nexpect Form6 hidden\n"
+        "expect Form2 shown\n");
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -42,13 +42,11 @@ constexpr double kEdgeStep = 0.25;
 // pixels of a neighbouring detail do not count.
 constexpr double kGlyphQuantile = 0.10;
 
-const std::set<std::string> kStoryScenes{"Form5", "Form6", "Form7", "Form8",  "Form9",
-                                         "Form10", "Form11", "Form12", "late", "kancl2"};
+const std::set<std::string> kStoryScenes{"Form5",  "Form6",  "Form7",  "Form8", "Form9",
+                                         "Form10", "Form11", "Form12", "late",  "kancl2"};
 
 double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double luminance(double r, double g, double b) {
-    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
-}
+double luminance(double r, double g, double b) { return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b); }
 double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 struct Measure {
@@ -125,8 +123,8 @@ Measure measure(const Runtime& rt, const Scene& s, Control& c) {
                 if (x < 0 || y < 0 || x >= w || y >= h) continue;
                 const double l = at(x, y);
                 cs.push_back(contrast(text, l));
-                const double step = std::max({std::abs(l - at(x + 1, y)), std::abs(l - at(x - 1, y)),
-                                              std::abs(l - at(x, y + 1)), std::abs(l - at(x, y - 1))});
+                const double step = std::max({std::abs(l - at(x + 1, y)), std::abs(l - at(x - 1, y)), std::abs(l - at(x, y + 1)),
+                                              std::abs(l - at(x, y - 1))});
                 ++area;
                 if (step >= kEdgeStep) ++edges;
             }
@@ -204,8 +202,7 @@ private:
         const Rect r = s.clientRect(c);
         constexpr int kMargin = 10;
         cairo_surface_t* scene = renderScene(runtime(), s);
-        cairo_surface_t* out =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.w + 2 * kMargin, r.h + 2 * kMargin);
+        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.w + 2 * kMargin, r.h + 2 * kMargin);
         cairo_t* cr = cairo_create(out);
         cairo_set_source_surface(cr, scene, kMargin - r.x, kMargin - r.y);
         cairo_paint(cr);
@@ -241,8 +238,8 @@ void storyLines(const std::filesystem::path& file, std::ostringstream& out) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("screenshot", 0) == 0 || line.rfind("expect music", 0) == 0 ||
-            line.rfind("expect movie", 0) == 0 || line.rfind("expect sound", 0) == 0)
+        if (line.rfind("screenshot", 0) == 0 || line.rfind("expect music", 0) == 0 || line.rfind("expect movie", 0) == 0 ||
+            line.rfind("expect sound", 0) == 0)
             continue;
         if (line.rfind("include ", 0) == 0) {
             std::istringstream words(line.substr(8));
@@ -297,10 +294,10 @@ TEST(Readability, EveryLineOfEveryStorySceneStandsOutFromItsPicture) {
     for (const auto& [key, row] : rows) {
         const bool ok = row.worst.contrast >= kMinContrast && row.worst.edgeShare <= kMaxEdgeShare;
         if (!ok) ++failing;
-        const std::string at = std::to_string(row.at.x) + "," + std::to_string(row.at.y) + " " +
-                               std::to_string(row.at.w) + "x" + std::to_string(row.at.h);
-        std::printf("%-7s %-10s %-17s %s%*s %8.2f %5.1f%% %s\n", std::get<0>(key).c_str(), std::get<1>(key).c_str(),
-                    at.c_str(), firstWords(row.words).c_str(), pad(firstWords(row.words)), "", row.worst.contrast, 100 * row.worst.edgeShare,
+        const std::string at = std::to_string(row.at.x) + "," + std::to_string(row.at.y) + " " + std::to_string(row.at.w) + "x" +
+                               std::to_string(row.at.h);
+        std::printf("%-7s %-10s %-17s %s%*s %8.2f %5.1f%% %s\n", std::get<0>(key).c_str(), std::get<1>(key).c_str(), at.c_str(),
+                    firstWords(row.words).c_str(), pad(firstWords(row.words)), "", row.worst.contrast, 100 * row.worst.edgeShare,
                     ok ? "" : "FAILS");
     }
     EXPECT_FALSE(rows.empty());

@@ -1,4 +1,4 @@
-#include "encoder.hpp"
+#include "encoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,8 +15,7 @@ namespace az::movie {
 
 namespace {
 
-void check(int result, const std::string& what)
-{
+void check(int result, const std::string& what) {
     if (result < 0) {
         char text[AV_ERROR_MAX_STRING_SIZE] = {};
         av_strerror(result, text, sizeof text);
@@ -27,15 +26,13 @@ void check(int result, const std::string& what)
 }  // namespace
 
 SwfWriter::SwfWriter(const std::string& path, int width, int height, int fps, std::vector<float> sound, int rate)
-    : path_(path), width_(width), height_(height), fps_(fps), rate_(rate), sound_(std::move(sound))
-{
+    : path_(path), width_(width), height_(height), fps_(fps), rate_(rate), sound_(std::move(sound)) {
     check(avformat_alloc_output_context2(&format_, nullptr, "swf", path.c_str()), path);
     format_->flags |= AVFMT_FLAG_BITEXACT;
 
     // Video: Sorenson H.263 at a fixed quantiser; flat cartoon colours stay crisp.
     const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_FLV1);
-    if (!vcodec)
-        throw std::runtime_error("this FFmpeg has no FLV1 encoder");
+    if (!vcodec) throw std::runtime_error("this FFmpeg has no FLV1 encoder");
     videoStream_ = avformat_new_stream(format_, nullptr);
     video_ = avcodec_alloc_context3(vcodec);
     video_->width = width;
@@ -49,8 +46,7 @@ SwfWriter::SwfWriter(const std::string& path, int width, int height, int fps, st
     video_->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
     video_->global_quality = FF_QP2LAMBDA * 3;
     av_opt_set(video_->priv_data, "mbd", "rd", 0);
-    if (format_->oformat->flags & AVFMT_GLOBALHEADER)
-        video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     check(avcodec_open2(video_, vcodec, nullptr), "FLV1 encoder");
     check(avcodec_parameters_from_context(videoStream_->codecpar, video_), "video stream");
     videoStream_->time_base = video_->time_base;
@@ -58,10 +54,8 @@ SwfWriter::SwfWriter(const std::string& path, int width, int height, int fps, st
 
     // Sound: MP3 through LAME.
     const AVCodec* acodec = avcodec_find_encoder_by_name("libmp3lame");
-    if (!acodec)
-        acodec = avcodec_find_encoder(AV_CODEC_ID_MP3);
-    if (!acodec)
-        throw std::runtime_error("this FFmpeg has no MP3 encoder");
+    if (!acodec) acodec = avcodec_find_encoder(AV_CODEC_ID_MP3);
+    if (!acodec) throw std::runtime_error("this FFmpeg has no MP3 encoder");
     audioStream_ = avformat_new_stream(format_, nullptr);
     audio_ = avcodec_alloc_context3(acodec);
     audio_->sample_rate = rate;
@@ -71,8 +65,7 @@ SwfWriter::SwfWriter(const std::string& path, int width, int height, int fps, st
     audio_->time_base = AVRational{1, rate};
     audio_->thread_count = 1;
     audio_->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (format_->oformat->flags & AVFMT_GLOBALHEADER)
-        audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     check(avcodec_open2(audio_, acodec, nullptr), "MP3 encoder");
     check(avcodec_parameters_from_context(audioStream_->codecpar, audio_), "sound stream");
     audioStream_->time_base = audio_->time_base;
@@ -95,14 +88,11 @@ SwfWriter::SwfWriter(const std::string& path, int width, int height, int fps, st
 
     packet_ = av_packet_alloc();
     scaler_ = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
-                             SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_BITEXACT,
-                             nullptr, nullptr, nullptr);
-    if (!scaler_)
-        throw std::runtime_error("no colour converter");
+                             SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_BITEXACT, nullptr, nullptr, nullptr);
+    if (!scaler_) throw std::runtime_error("no colour converter");
 }
 
-SwfWriter::~SwfWriter()
-{
+SwfWriter::~SwfWriter() {
     sws_freeContext(scaler_);
     av_packet_free(&packet_);
     av_frame_free(&samples_);
@@ -110,18 +100,15 @@ SwfWriter::~SwfWriter()
     avcodec_free_context(&audio_);
     avcodec_free_context(&video_);
     if (format_) {
-        if (format_->pb)
-            avio_closep(&format_->pb);
+        if (format_->pb) avio_closep(&format_->pb);
         avformat_free_context(format_);
     }
 }
 
-void SwfWriter::drain(AVCodecContext* codec, AVStream* stream)
-{
+void SwfWriter::drain(AVCodecContext* codec, AVStream* stream) {
     for (;;) {
         const int result = avcodec_receive_packet(codec, packet_);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return;
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
         check(result, "encoding");
         av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
         packet_->stream_index = stream->index;
@@ -129,8 +116,7 @@ void SwfWriter::drain(AVCodecContext* codec, AVStream* stream)
     }
 }
 
-void SwfWriter::encodeSoundUntil(std::int64_t sampleEnd, bool flush)
-{
+void SwfWriter::encodeSoundUntil(std::int64_t sampleEnd, bool flush) {
     const std::int64_t available = std::int64_t(sound_.size() / 2);
     const int chunk = audio_->frame_size;
     while (soundPos_ < sampleEnd && (flush || soundPos_ + chunk <= available)) {
@@ -149,8 +135,7 @@ void SwfWriter::encodeSoundUntil(std::int64_t sampleEnd, bool flush)
     }
 }
 
-void SwfWriter::addFrame(cairo_surface_t* picture)
-{
+void SwfWriter::addFrame(cairo_surface_t* picture) {
     cairo_surface_flush(picture);
     const uint8_t* src[1] = {cairo_image_surface_get_data(picture)};
     const int srcStride[1] = {cairo_image_surface_get_stride(picture)};
@@ -164,10 +149,8 @@ void SwfWriter::addFrame(cairo_surface_t* picture)
     encodeSoundUntil((frameCount_ + 1) * rate_ / fps_, false);
 }
 
-void SwfWriter::finish()
-{
-    if (finished_)
-        return;
+void SwfWriter::finish() {
+    if (finished_) return;
     finished_ = true;
     check(avcodec_send_frame(video_, nullptr), "FLV1 encoder");
     drain(video_, videoStream_);

@@ -1,6 +1,6 @@
 // The intro movie: a saucer streaks over the sleeping town, crashes behind
 // the power plant with a flash and a boom, and the title pops up.
-#include "movies.hpp"
+#include "movies.h"
 
 #include <cmath>
 #include <numbers>
@@ -22,8 +22,7 @@ struct Point {
     double x, y;
 };
 
-Point bezier(double u)
-{
+Point bezier(double u) {
     const Point p0{-70, 80}, p1{330, -40}, p2{540, 170}, p3{kCrashX, kCrashY};
     const double v = 1 - u;
     return {v * v * v * p0.x + 3 * v * v * u * p1.x + 3 * v * u * u * p2.x + u * u * u * p3.x,
@@ -31,8 +30,7 @@ Point bezier(double u)
 }
 
 // Progress along the path: steady at first, speeding up in the dive.
-double flight(double t)
-{
+double flight(double t) {
     const double u = clamp01((t - kFlightStart) / (kCrash - kFlightStart));
     return 0.75 * u + 0.25 * u * u * u;
 }
@@ -42,8 +40,7 @@ constexpr Point kTwinkles[] = {{118, 22}, {24, 30}, {208, 40}, {350, 130}, {72, 
 
 class Intro : public Movie {
 public:
-    explicit Intro(Pieces& pieces) : pieces_(pieces), sky_(kWidth, kHeight), town_(kWidth, kHeight)
-    {
+    explicit Intro(Pieces& pieces) : pieces_(pieces), sky_(kWidth, kHeight), town_(kWidth, kHeight) {
         pieces_["intro-sky"].drawPlain(sky_.cr());
         pieces_["intro-town"].drawPlain(town_.cr());
         // Night falls on the town: a blue-violet veil only where it is drawn.
@@ -56,8 +53,7 @@ public:
 
     MovieInfo info() const override { return {kWidth, kHeight, 15, kLength}; }
 
-    void draw(cairo_t* cr, double t) override
-    {
+    void draw(cairo_t* cr, double t) override {
         // The ground shakes for a moment after the crash.
         double dx = 0, dy = 0;
         if (t >= kCrash && t < kCrash + 1.2) {
@@ -86,34 +82,33 @@ public:
         title(cr, t);
     }
 
-    void sound(Sound& out, const score::Score& music, const std::string& soundfont) override
-    {
+    void sound(Sound& out, const score::Score& music, const std::string& soundfont) override {
         out.playScore(music, soundfont, 0.0, 0.6);
         auto panAt = [](double t) { return clamp01(bezier(flight(t)).x / kWidth); };
         const double flightLength = kCrash - kFlightStart;
         // The saucer's warble, wavering as it crosses, then falling as it dives.
-        out.hum(kFlightStart, flightLength,
-                [](double u) { return u < 0.6 ? 520 + 120 * std::sin(u * 14) : lerp(640, 190, (u - 0.6) / 0.4); },
-                [&](double u) { return panAt(kFlightStart + u * flightLength); },
-                [](double u) { return 0.16 * smooth(u, 0.0, 0.15) * (0.7 + 0.3 * u); });
+        out.hum(
+            kFlightStart, flightLength,
+            [](double u) { return u < 0.6 ? 520 + 120 * std::sin(u * 14) : lerp(640, 190, (u - 0.6) / 0.4); },
+            [&](double u) { return panAt(kFlightStart + u * flightLength); },
+            [](double u) { return 0.16 * smooth(u, 0.0, 0.15) * (0.7 + 0.3 * u); });
         // Rushing air as it sweeps past, and again in the dive.
-        out.whoosh(kFlightStart + 0.4, 2.6,
-                   [](double u) { return 300 + 2200 * std::sin(u * std::numbers::pi); },
-                   [&](double u) { return panAt(kFlightStart + 0.4 + u * 2.6); },
-                   [](double u) { return 0.55 * std::pow(std::sin(u * std::numbers::pi), 2); });
-        out.whoosh(kCrash - 1.6, 1.6, [](double u) { return lerp(2600, 500, u); },
-                   [&](double u) { return panAt(kCrash - 1.6 + u * 1.6); },
-                   [](double u) { return 0.6 * u * u; });
+        out.whoosh(
+            kFlightStart + 0.4, 2.6, [](double u) { return 300 + 2200 * std::sin(u * std::numbers::pi); },
+            [&](double u) { return panAt(kFlightStart + 0.4 + u * 2.6); },
+            [](double u) { return 0.55 * std::pow(std::sin(u * std::numbers::pi), 2); });
+        out.whoosh(
+            kCrash - 1.6, 1.6, [](double u) { return lerp(2600, 500, u); },
+            [&](double u) { return panAt(kCrash - 1.6 + u * 1.6); }, [](double u) { return 0.6 * u * u; });
         out.boom(kCrash, 0.8, 0.68);
         // The fire crackles and roars low behind the plant until the title comes.
-        out.whoosh(kCrash + 0.3, 4.0, [](double u) { return 160 + 60 * std::sin(u * 40); },
-                   [](double) { return 0.68; },
-                   [](double u) { return 0.22 * smooth(u, 0.0, 0.2) * (1.0 - smooth(u, 0.7, 1.0)); });
+        out.whoosh(
+            kCrash + 0.3, 4.0, [](double u) { return 160 + 60 * std::sin(u * 40); }, [](double) { return 0.68; },
+            [](double u) { return 0.22 * smooth(u, 0.0, 0.2) * (1.0 - smooth(u, 0.7, 1.0)); });
     }
 
 private:
-    void twinkles(cairo_t* cr, double t, double dx, double dy)
-    {
+    void twinkles(cairo_t* cr, double t, double dx, double dy) {
         int i = 0;
         for (const Point& p : kTwinkles) {
             const double phase = t * 2.3 + i * 1.9;
@@ -127,16 +122,13 @@ private:
         }
     }
 
-    void saucer(cairo_t* cr, double t, double dx, double dy)
-    {
-        if (t < kFlightStart || t >= kCrash)
-            return;
+    void saucer(cairo_t* cr, double t, double dx, double dy) {
+        if (t < kFlightStart || t >= kCrash) return;
         const double u = flight(t);
         // The trail: sparkles while it flies well, smoke once it is in trouble.
         for (int k = 12; k >= 1; --k) {
             const double back = t - k * 0.06;
-            if (back < kFlightStart)
-                continue;
+            if (back < kFlightStart) continue;
             const Point p = bezier(flight(back));
             const double fade = 1.0 - k / 13.0;
             const double trouble = smooth(back, 4.6, 5.6);
@@ -159,8 +151,7 @@ private:
         const double heading = std::atan2(ahead.y - p.y, ahead.x - p.x);
         // It banks with its course and wobbles more and more once hit.
         double tilt = 0.25 * std::sin(heading);
-        if (std::cos(heading) < 0)
-            tilt = -tilt;
+        if (std::cos(heading) < 0) tilt = -tilt;
         tilt += smooth(t, 4.6, 6.0) * 0.35 * std::sin(t * 11.0);
         Place place{p.x + dx, p.y + dy};
         place.scale(lerp(0.4, 0.6, u));
@@ -169,16 +160,13 @@ private:
         pieces_["saucer"].draw(cr, place);
     }
 
-    void explosion(cairo_t* cr, double t, double dx, double dy)
-    {
-        if (t < kCrash)
-            return;
+    void explosion(cairo_t* cr, double t, double dx, double dy) {
+        if (t < kCrash) return;
         // Smoke rising from behind the plant, drifting with the wind.
         for (int i = 0; i < 40; ++i) {
             const double born = kCrash + 0.3 + i * 0.32;
             const double age = t - born;
-            if (age < 0 || age > 5.0)
-                continue;
+            if (age < 0 || age > 5.0) continue;
             Place puff{kCrashX + dx + std::sin(i * 1.7) * 8 + age * 9, kCrashY + dy - 10 - age * 24};
             puff.scale(0.45 + age * 0.22);
             puff.angle = std::sin(i * 0.9) * 0.4;
@@ -194,16 +182,13 @@ private:
         pieces_["boom"].draw(cr, blast);
     }
 
-    void title(cairo_t* cr, double t)
-    {
+    void title(cairo_t* cr, double t) {
         const double dim = smooth(t, 10.8, 11.8);
-        if (dim <= 0)
-            return;
+        if (dim <= 0) return;
         cairo_set_source_rgba(cr, 0.08, 0.05, 0.22, 0.5 * dim);
         cairo_paint(cr);
         const double start = 11.5;
-        if (t < start)
-            return;
+        if (t < start) return;
         // The menu's very own title logo (art/22-title.svg), drawn larger.
         constexpr double kTitleScale = 1.3;
         constexpr Point kTitleAt{kWidth / 2.0, 150};
@@ -217,8 +202,7 @@ private:
         for (int i = 0; i < 5; ++i) {
             const double at = 13.4 + i * 1.1;
             const double g = std::sin(clamp01((t - at) / 0.6) * std::numbers::pi);
-            if (g <= 0)
-                continue;
+            if (g <= 0) continue;
             Place spark{place.x + (glints[i].x - logo.width() / 2) * kTitleScale,
                         place.y + (glints[i].y - logo.height() / 2) * kTitleScale};
             spark.scale(1.6 * g);

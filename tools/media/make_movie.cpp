@@ -5,8 +5,8 @@
 // Every frame is composed from the SVG pieces in ART_MOVIES_DIR with cairo
 // and librsvg; the soundtrack is the score played by FluidSynth with a few
 // synthesized effects mixed in. FFmpeg encodes and writes the file.
-#include "encoder.hpp"
-#include "movies.hpp"
+#include "encoder.h"
+#include "movies.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,8 +15,7 @@
 #include <memory>
 #include <string>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 6) {
         std::fprintf(stderr, "usage: az-make-movie intro|outro ART_MOVIES_DIR SCORE.txt SOUNDFONT.sf2 OUT.swf\n");
         return 2;
@@ -42,8 +41,8 @@ int main(int argc, char** argv)
         sound.finish();
 
         const std::string partial = out + ".part";
-        auto writer = std::make_unique<az::movie::SwfWriter>(partial, info.width, info.height, info.fps,
-                                                              sound.samples(), sound.rate());
+        auto writer =
+            std::make_unique<az::movie::SwfWriter>(partial, info.width, info.height, info.fps, sound.samples(), sound.rate());
         cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, info.width, info.height);
         cairo_t* cr = cairo_create(frame);
         const int frames = int(std::lround(info.seconds * info.fps));
@@ -60,8 +59,7 @@ int main(int argc, char** argv)
         cairo_destroy(cr);
         cairo_surface_destroy(frame);
         std::filesystem::rename(partial, out);
-        std::printf("%s: %d frames of %d x %d at %d fps with sound\n", out.c_str(), frames, info.width,
-                    info.height, info.fps);
+        std::printf("%s: %d frames of %d x %d at %d fps with sound\n", out.c_str(), frames, info.width, info.height, info.fps);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "az-make-movie: %s\n", e.what());
         return 1;

@@ -2,7 +2,7 @@
 // go up into the saucer in its beam of light, the saucer pulls its legs in,
 // lifts off and flies away into the night while the agent waves on; then
 // "KONEC".
-#include "movies.hpp"
+#include "movies.h"
 
 #include <cmath>
 #include <numbers>
@@ -36,8 +36,7 @@ struct Point {
 };
 
 // Where the saucer's middle is, and how big it is, at time t.
-Point position(double t, double& scale)
-{
+Point position(double t, double& scale) {
     scale = kSaucerScale;
     Point p{kGroundX, kGroundY};
     p.y -= 6.0 * smooth(t, kLegsIn, kLegsUp);  // rising on its engine
@@ -53,15 +52,11 @@ Point position(double t, double& scale)
 
 class Outro : public Movie {
 public:
-    explicit Outro(Pieces& pieces) : pieces_(pieces), site_(kWidth, kHeight)
-    {
-        pieces_["outro-site"].drawPlain(site_.cr());
-    }
+    explicit Outro(Pieces& pieces) : pieces_(pieces), site_(kWidth, kHeight) { pieces_["outro-site"].drawPlain(site_.cr()); }
 
     MovieInfo info() const override { return {kWidth, kHeight, 15, kLength}; }
 
-    void draw(cairo_t* cr, double t) override
-    {
+    void draw(cairo_t* cr, double t) override {
         site_.paint(cr);
         dust(cr, t);
         beam(cr, t);
@@ -72,34 +67,28 @@ public:
         konec(cr, t);
     }
 
-    void sound(Sound& out, const score::Score& music, const std::string& soundfont) override
-    {
+    void sound(Sound& out, const score::Score& music, const std::string& soundfont) override {
         out.playScore(music, soundfont, 0.0, 0.6);
         // Idling engine, then the climb: the warble rises and fades with distance.
-        out.hum(kBoard, kAway - 0.2 - kBoard,
-                [](double u) { return u < 0.25 ? 260.0 : lerp(260, 1100, std::pow((u - 0.25) / 0.75, 1.5)); },
-                [](double u) { return lerp(0.5, 0.8, smooth(u, 0.45, 1.0)); },
-                [](double u) {
-                    return 0.12 * smooth(u, 0.0, 0.1) * (u < 0.3 ? 0.6 : 1.0) * (1.0 - smooth(u, 0.7, 1.0));
-                });
-        out.whoosh(kLegsUp - 0.3, kAway - kLegsUp + 0.3,
-                   [](double u) { return lerp(400, 2400, u); },
-                   [](double u) { return lerp(0.5, 0.85, u); },
-                   [](double u) { return 0.5 * std::sin(u * std::numbers::pi); });
+        out.hum(
+            kBoard, kAway - 0.2 - kBoard,
+            [](double u) { return u < 0.25 ? 260.0 : lerp(260, 1100, std::pow((u - 0.25) / 0.75, 1.5)); },
+            [](double u) { return lerp(0.5, 0.8, smooth(u, 0.45, 1.0)); },
+            [](double u) { return 0.12 * smooth(u, 0.0, 0.1) * (u < 0.3 ? 0.6 : 1.0) * (1.0 - smooth(u, 0.7, 1.0)); });
+        out.whoosh(
+            kLegsUp - 0.3, kAway - kLegsUp + 0.3, [](double u) { return lerp(400, 2400, u); },
+            [](double u) { return lerp(0.5, 0.85, u); }, [](double u) { return 0.5 * std::sin(u * std::numbers::pi); });
     }
 
 private:
-    void saucer(cairo_t* cr, double t)
-    {
-        if (t > kAway + 0.05)
-            return;
+    void saucer(cairo_t* cr, double t) {
+        if (t > kAway + 0.05) return;
         double scale = 0;
         const Point p = position(t, scale);
         // Sparkle trail once airborne.
         for (int k = 10; k >= 1 && t > kLegsUp; --k) {
             const double back = t - k * 0.05;
-            if (back < kLegsUp)
-                continue;
+            if (back < kLegsUp) continue;
             double s = 0;
             const Point q = position(back, s);
             Place spark{q.x, q.y + 10 * s};
@@ -155,8 +144,7 @@ private:
 
     // One green man on his way into the saucer: to the foot of the beam,
     // then up the beam, smaller and fainter, into the belly.
-    static Place boarding(double t, double x, double y, double scale)
-    {
+    static Place boarding(double t, double x, double y, double scale) {
         const double walk = smooth(t, kBoard, kBeamUp);
         const double rise = smooth(t, kBeamUp, kAboard);
         Place p{lerp(x, kBeamX + (x < kBeamX ? -6 : 6), walk), lerp(y, kBeamTop + 6, rise)};
@@ -165,10 +153,8 @@ private:
         return p;
     }
 
-    void greenMen(cairo_t* cr, double t)
-    {
-        if (t >= kAboard)
-            return;
+    void greenMen(cairo_t* cr, double t) {
+        if (t >= kAboard) return;
         // The helmeted one hops along; his spring arm waves till he goes.
         Place helmet = boarding(t, kHelmetX, kHelmetY, kHelmetScale);
         const double hop = t > kBoard && t < kBeamUp ? std::abs(std::sin((t - kBoard) * 12.0)) : 0;
@@ -200,11 +186,9 @@ private:
     }
 
     // The saucer's beam that takes the green men up.
-    void beam(cairo_t* cr, double t)
-    {
+    void beam(cairo_t* cr, double t) {
         const double on = smooth(t, kBoard + 0.2, kBeamUp) * (1.0 - smooth(t, kAboard, kLegsIn + 0.1));
-        if (on <= 0)
-            return;
+        if (on <= 0) return;
         cairo_save(cr);
         cairo_move_to(cr, kBeamX - 7, kBeamTop);
         cairo_line_to(cr, kBeamX + 7, kBeamTop);
@@ -221,8 +205,7 @@ private:
     }
 
     // The agent in front, waving the whole time until the last word.
-    void agent(cairo_t* cr, double t)
-    {
+    void agent(cairo_t* cr, double t) {
         Place body{kAgentX, kAgentY};
         body.scale(kAgentScale);
         body.anchorY = 1.0;
@@ -235,11 +218,9 @@ private:
         pieces_["farewell-arm"].draw(cr, arm);
     }
 
-    void dust(cairo_t* cr, double t)
-    {
+    void dust(cairo_t* cr, double t) {
         const double u = clamp01((t - kLegsIn) / 1.6);
-        if (u <= 0 || u >= 1)
-            return;
+        if (u <= 0 || u >= 1) return;
         for (int side = -1; side <= 1; side += 2) {
             for (int i = 0; i < 3; ++i) {
                 Place puff{kGroundX + side * (30 + u * 40 + i * 12), 94 - i * 3 - u * 6};
@@ -251,27 +232,22 @@ private:
         }
     }
 
-    void ping(cairo_t* cr, double t)
-    {
+    void ping(cairo_t* cr, double t) {
         const double g = std::sin(clamp01((t - kAway + 0.1) / 0.6) * std::numbers::pi);
-        if (g <= 0)
-            return;
+        if (g <= 0) return;
         Place spark{kGoneX, kGoneY};
         spark.scale(1.5 * g);
         spark.angle = t * 4;
         pieces_["spark"].draw(cr, spark);
     }
 
-    void konec(cairo_t* cr, double t)
-    {
+    void konec(cairo_t* cr, double t) {
         const double start = kKonec;
         const double dim = smooth(t, start - 0.3, start + 0.4);
-        if (dim <= 0)
-            return;
+        if (dim <= 0) return;
         cairo_set_source_rgba(cr, 0.08, 0.05, 0.22, 0.35 * dim);
         cairo_paint(cr);
-        if (t < start)
-            return;
+        if (t < start) return;
         Place place{kWidth / 2.0, 58};
         place.scale(0.9 * popIn((t - start) / 1.2));
         pieces_["konec"].draw(cr, place);

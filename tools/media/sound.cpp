@@ -1,4 +1,4 @@
-#include "sound.hpp"
+#include "sound.h"
 
 #include <fluidsynth.h>
 
@@ -15,24 +15,20 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 Sound::Sound(double seconds, int rate) : rate_(rate), samples_(size_t(seconds * rate) * 2, 0.0f) {}
 
-void Sound::add(std::int64_t frame, double value, double pan)
-{
-    if (frame < 0 || size_t(frame) * 2 + 1 >= samples_.size())
-        return;
+void Sound::add(std::int64_t frame, double value, double pan) {
+    if (frame < 0 || size_t(frame) * 2 + 1 >= samples_.size()) return;
     // Equal-power panning, 0 = left, 1 = right.
     const double angle = std::clamp(pan, 0.0, 1.0) * std::numbers::pi / 2;
     samples_[size_t(frame) * 2] += float(value * std::cos(angle));
     samples_[size_t(frame) * 2 + 1] += float(value * std::sin(angle));
 }
 
-double Sound::noise()
-{
+double Sound::noise() {
     seed_ = seed_ * 1664525u + 1013904223u;
     return double(seed_ >> 8) / double(1u << 24) * 2.0 - 1.0;
 }
 
-void Sound::playScore(const score::Score& score, const std::string& soundfont, double at, double gain)
-{
+void Sound::playScore(const score::Score& score, const std::string& soundfont, double at, double gain) {
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
@@ -43,8 +39,7 @@ void Sound::playScore(const score::Score& score, const std::string& soundfont, d
     fluid_settings_setint(settings, "synth.polyphony", 256);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, soundfont.c_str(), 1) == FLUID_FAILED) {
-        if (synth)
-            delete_fluid_synth(synth);
+        if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         throw std::runtime_error(soundfont + ": cannot load the soundfont");
     }
@@ -67,9 +62,8 @@ void Sound::playScore(const score::Score& score, const std::string& soundfont, d
         events.push_back({std::int64_t(std::llround(score.seconds(n.on) * rate_)), true, ch, n.key, n.velocity});
         events.push_back({std::int64_t(std::llround(score.seconds(n.off) * rate_)), false, ch, n.key, 0});
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return a.frame != b.frame ? a.frame < b.frame : (!a.on && b.on);
-    });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.frame != b.frame ? a.frame < b.frame : (!a.on && b.on); });
 
     const std::int64_t start = std::int64_t(std::llround(at * rate_));
     const std::int64_t total = std::int64_t(samples_.size() / 2) - start;
@@ -100,8 +94,7 @@ void Sound::playScore(const score::Score& score, const std::string& soundfont, d
     delete_fluid_settings(settings);
 }
 
-void Sound::whoosh(double at, double seconds, const Curve& pitch, const Curve& pan, const Curve& level)
-{
+void Sound::whoosh(double at, double seconds, const Curve& pitch, const Curve& pan, const Curve& level) {
     // A state-variable band-pass over white noise.
     double low = 0, band = 0;
     const auto frames = std::int64_t(seconds * rate_);
@@ -118,8 +111,7 @@ void Sound::whoosh(double at, double seconds, const Curve& pitch, const Curve& p
     }
 }
 
-void Sound::hum(double at, double seconds, const Curve& pitch, const Curve& pan, const Curve& level)
-{
+void Sound::hum(double at, double seconds, const Curve& pitch, const Curve& pan, const Curve& level) {
     double phase = 0, wobble = 0;
     const auto frames = std::int64_t(seconds * rate_);
     const auto start = std::int64_t(at * rate_);
@@ -135,8 +127,7 @@ void Sound::hum(double at, double seconds, const Curve& pitch, const Curve& pan,
     }
 }
 
-void Sound::boom(double at, double gain, double pan)
-{
+void Sound::boom(double at, double gain, double pan) {
     const auto frames = std::int64_t(2.5 * rate_);
     const auto start = std::int64_t(at * rate_);
     double low1 = 0, low2 = 0, phase = 0;
@@ -156,8 +147,7 @@ void Sound::boom(double at, double gain, double pan)
     }
 }
 
-void Sound::finish()
-{
+void Sound::finish() {
     for (float& s : samples_) {
         const double x = s;
         const double knee = 0.7;

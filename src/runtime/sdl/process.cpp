@@ -39,8 +39,7 @@ void inForkedChild() {
 // server, the sound server and the kernel take back what it held.
 void watchSignals(sigset_t set) {
     int sig = 0;
-    while (::sigwait(&set, &sig) != 0) {
-    }
+    while (::sigwait(&set, &sig) != 0) {}
     ::_exit(128 + sig);
 }
 

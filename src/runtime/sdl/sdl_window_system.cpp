@@ -170,8 +170,8 @@ bool hasWindowManager(Display* dpy) {
     int format;
     unsigned long n = 0, after;
     unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                                    &after, &data) == Success &&
+    bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
+                                    &data) == Success &&
                  n == 1;
     if (data) XFree(data);
     return found;
@@ -196,9 +196,9 @@ std::array<long, 4> frameExtents(const X11Window& x) {
         int format;
         unsigned long n = 0, after;
         unsigned char* data = nullptr;
-        const bool got = XGetWindowProperty(x.dpy, x.xw, extents, 0, 4, False, XA_CARDINAL, &type, &format, &n,
-                                            &after, &data) == Success &&
-                         n == 4 && format == 32;
+        const bool got =
+            XGetWindowProperty(x.dpy, x.xw, extents, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+            n == 4 && format == 32;
         if (got) {
             const long* v = reinterpret_cast<const long*>(data);
             for (int i = 0; i < 4; ++i) ext[size_t(i)] = v[i];
@@ -226,8 +226,7 @@ void SdlWindowSystem::applyX11Hints(SDL_Window* win) {
         unsigned long status;
     } motif{1 | 2, 4 | 32 /* move, close */, 2 | 8 /* border, title */, 0, 0};
     Atom motifAtom = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(dpy, xw, motifAtom, motifAtom, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&motif), 5);
+    XChangeProperty(dpy, xw, motifAtom, motifAtom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&motif), 5);
     Atom actions[] = {XInternAtom(dpy, "_NET_WM_ACTION_MOVE", False), XInternAtom(dpy, "_NET_WM_ACTION_CLOSE", False)};
     XChangeProperty(dpy, xw, XInternAtom(dpy, "_NET_WM_ALLOWED_ACTIONS", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(actions), 2);
@@ -267,8 +266,7 @@ WindowId SdlWindowSystem::createWindow(const std::string& scene, const WindowDes
     // group, so the scenes behind it still come to the front when clicked.
     if (d.border == Border::FixedToolWindow) flags |= SDL_WINDOW_UTILITY;
     const Size size = deviceSize(d.widthPx(), d.heightPx(), scale_);
-    SdlWindowPtr win(SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                      size.h, flags));
+    SdlWindowPtr win(SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags));
     if (!win) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
     if (auto x = x11Of(win.get())) {
         setLegacyNames(*x, d.caption);
@@ -380,8 +378,7 @@ void SdlWindowSystem::showToolTip(const std::string& text, SDL_Point g) {
     const int lw = e.widestPx + 8, lh = e.heightPx + 4;
     const Size d = deviceSize(lw, lh, scale_);
     tip_.reset(SDL_CreateWindow("", g.x, g.y + static_cast<int>(std::lround(20 * scale_)), d.w, d.h,
-                                SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
-                                    SDL_WINDOW_ALWAYS_ON_TOP));
+                                SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP));
     if (!tip_) return;
     CanvasPtr canvas(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.w, d.h));
     cairo_surface_set_device_scale(canvas.get(), scale_, scale_);
@@ -503,8 +500,7 @@ void SdlWindowSystem::onMotion(const SDL_MouseMotionEvent& ev) {
     Window* w = bySdlId(ev.windowID);
     if (!w) return;
     // A list box's scroll thumb follows the held pointer.
-    if ((ev.state & SDL_BUTTON_LMASK) && !rt_->drag())
-        rt_->mouseMove(w->scene, toLogical(ev.x, scale_), toLogical(ev.y, scale_));
+    if ((ev.state & SDL_BUTTON_LMASK) && !rt_->drag()) rt_->mouseMove(w->scene, toLogical(ev.x, scale_), toLogical(ev.y, scale_));
     if (rt_->drag())
         onDragMotion(*w, ev);
     else
@@ -566,9 +562,8 @@ void SdlWindowSystem::trace(const std::string& scene) {
     if (traceFd_ < 0) return;
     // "present SCENE GAME-MS MONOTONIC-NS": the steady clock is the
     // system's monotonic one, which the listener reads too.
-    const auto mono = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
+    const auto mono =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     char line[160];
     const int n = std::snprintf(line, sizeof line, "present %s %lld %lld\n", scene.c_str(),
                                 static_cast<long long>(clock_ ? clock_->now() : -1), static_cast<long long>(mono));

@@ -33,9 +33,7 @@ public:
 
     void attach(Runtime& rt) { rt_ = &rt; }
     // Cursors and icons come from the asset catalogue.
-    void setImageSource(std::function<std::optional<CursorImage>(int asset, int size)> f) {
-        images_ = std::move(f);
-    }
+    void setImageSource(std::function<std::optional<CursorImage>(int asset, int size)> f) { images_ = std::move(f); }
     // The display scale: windows are this many times their size in the
     // window table and painted at it; input comes back in logical pixels.
     // Set before the first window.

@@ -5,12 +5,14 @@ namespace az {
 
 SceneDef form1() {
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form1"),
               {
                   timer("Timer2", 9999).disabled(),
                   timer("Timer1", 9999),
                   moviePlayer("mov1").at(0, 0, 5655, 5895).movieBack("003366"),
               }};
+    // clang-format on
 
     s.onLoad({setFile("mov1", "Movie", "intro.swf"), call("mov1", "Play")});
 

@@ -7,6 +7,7 @@ namespace az {
 SceneDef form2() {
     using namespace asset;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form2"),
               {
                   midiControl("MMControl1").at(1200, 5760, 3540, 330),
@@ -19,6 +20,7 @@ SceneDef form2() {
                   image("Image4").at(2400, 4920, 1155, 360).pic(WordExit).cursor(HandCursor),
                   image("Image1").at(720, 360, 4215, 1320).pic(TitleLogo),
               }};
+    // clang-format on
 
     // The options decide the music; reading them loads the options hidden.
     const Target tune = "MMControl1";

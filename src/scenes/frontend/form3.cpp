@@ -8,6 +8,7 @@ namespace az {
 SceneDef form3() {
     using namespace palette;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form3"),
               {
                   // A frame around the contents; clicks pass through it.
@@ -19,6 +20,7 @@ SceneDef form3() {
                   label("Label1").at(600, 480, 2535, 255).text("Chcete opustit hru ?").fore(white).transparent()
                       .verdana(true).align(align::centre),
               }};
+    // clang-format on
 
     s.onClick("Label2", {endProgram()});
 

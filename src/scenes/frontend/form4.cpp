@@ -11,6 +11,7 @@ SceneDef form4() {
     auto role = [&](const char* name) { return label(name).fore(amber).transparent().verdana(); };
     auto names = [&](const char* name) { return label(name).fore(white).transparent().verdana(); };
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form4"),
               {
                   aniGif("AniGIF1").at(1440, 6000, 6855, 975).pic(Banner).back(lightGrey).cursor(HandCursor),
@@ -28,6 +29,7 @@ SceneDef form4() {
                   names("Label2").at(3120, 2880, 3495, 255).align(align::centre).text("Štětec, Tužka"),
                   role("Label1").at(2280, 2880, 1455, 255).align(align::centre).text("Scénář:"),
               }};
+    // clang-format on
 
     // "<< Jít zpět": the menu was only hidden, its music plays on.
     s.onClick("Label8", {hideScene(), showScene("Form2")});

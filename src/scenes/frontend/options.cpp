@@ -9,6 +9,7 @@ SceneDef options() {
     using namespace asset;
     using namespace palette;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Options"),
               {
                   optionButton("Option3").at(3120, 5640, 1095, 195).text("Midi 03").fore(white).back(black).verdana(),
@@ -26,6 +27,7 @@ SceneDef options() {
                   label("Label2").at(3000, 3240, 615, 255).text("Hudba").fore(amber).transparent().verdana(),
                   image("Image1").at(2520, 480, 4215, 1320).pic(TitleLogo),
               }};
+    // clang-format on
 
     // "<< zpátky": the menu loads again with these settings, then they go.
     s.onClick("Label4", {showScene("Form2"), unloadScene()});

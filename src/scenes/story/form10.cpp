@@ -14,6 +14,7 @@ SceneDef form10() {
     using namespace asset;
     using namespace palette;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form10"),
               {
                   chainTimer("Timer11"),
@@ -65,6 +66,7 @@ SceneDef form10() {
                   image("Image1").element(1).at(1080, 1440, 240, 240).pic(RadiationSign).stretched(),
                   image("Image1").element(0).at(2160, 1440, 240, 240).pic(RadiationSign).stretched(),
               }};
+    // clang-format on
 
     // The guard: the talk at the gate starts.
     s.onClick("Image2", {show("Label3"), start("Timer1")});
@@ -73,10 +75,10 @@ SceneDef form10() {
     s.onClick("Image5", {show("Label4"), start("Timer6")});
 
     // Something shown to the guard: only the permit will do.
-    s.onDrop("Image2", {when(tagIs("Doc"),
-                             {show("Label6"), hide("Image12"), enable("Image4"), enable("Image6"), show("Label4"),
-                              start("Timer10")},
-                             {show("fuck")})});
+    s.onDrop("Image2",
+             {when(tagIs("Doc"),
+                   {show("Label6"), hide("Image12"), enable("Image4"), enable("Image6"), show("Label4"), start("Timer10")},
+                   {show("fuck")})});
 
     // Through the gate to the green men.
     s.onClick("Image6", {unloadScene(), showScene("Form12")});
@@ -94,8 +96,8 @@ SceneDef form10() {
 
     // The deal: the woman on the left, the agent on the right.
     s.onTimer("Timer6", {say("Label4", align::left, "Náhodou tam právě jdu, co za to?"), stop("Timer6"), start("Timer7")});
-    s.onTimer("Timer7", {say("Label4", align::right, "Mám jen tuhle krabičku Havana doutníků."), stop("Timer7"),
-                         start("Timer8")});
+    s.onTimer("Timer7",
+              {say("Label4", align::right, "Mám jen tuhle krabičku Havana doutníků."), stop("Timer7"), start("Timer8")});
     // She takes the cigars and hands over the permit.
     s.onTimer("Timer8", {say("Label4", align::left, "Ok ujednáno tady je povolení!"), stop("Timer8"), start("Timer9"),
                          hide("Image10"), show("Image12")});

@@ -5,8 +5,8 @@
 #include "scenes/palette.h"
 #include "scenes/scenes.h"
 #include "scenes/story/inventory.h"
-#include "scenes/story/speech.h"
 #include "scenes/story/map.h"
+#include "scenes/story/speech.h"
 
 namespace az {
 
@@ -15,6 +15,7 @@ SceneDef form11() {
     using namespace asset;
     using namespace palette;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form11"),
               {
                   // The panel is open from the start. Money and pistol share
@@ -49,6 +50,7 @@ SceneDef form11() {
                   // The sign on the blue building, in the plain font.
                   label("Label1").at(6960, 1440, 495, 255).text("Policie").opaque().back(darkBlue).fore(yellow),
               }};
+    // clang-format on
 
     // The blond rocker and the long-haired man have nothing to say.
     s.onClick("Image1", {show("Label2"), start("Timer1")});
@@ -70,8 +72,8 @@ SceneDef form11() {
     s.onTimer("Timer2", {hide("Label6"), show("Label7"), start("Timer3")});
 
     // The answer is over: the power plant is open on the map, and so is the way out.
-    s.onTimer("Timer3", {hide("Label7"), disable("Label7"), unlock(Place::PowerPlant), stop("Timer3"), stop("Timer2"),
-                         enable("Image3")});
+    s.onTimer("Timer3",
+              {hide("Label7"), disable("Label7"), unlock(Place::PowerPlant), stop("Timer3"), stop("Timer2"), enable("Image3")});
     return s;
 }
 

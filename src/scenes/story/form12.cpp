@@ -9,6 +9,7 @@ namespace az {
 SceneDef form12() {
     using namespace palette;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form12"),
               {
                   timer("Timer2", 2000).disabled(),
@@ -22,6 +23,7 @@ SceneDef form12() {
                   label("Label1").at(120, 3360, 855, 375).text("Hardrr, @##*~!").fore(red).transparent().sansBold(),
                   image("Image3").at(2640, 2760, 2085, 4665).pic(asset::Agent).stretched(),
               }};
+    // clang-format on
 
     // Timer1 keeps running, but Timer2 unloads the scene before its second tick.
     s.onTimer("Timer1", {hide("Label1"), hide("Label2"), hide("Label3"), start("Timer2")});

@@ -8,6 +8,7 @@ namespace az {
 SceneDef form5() {
     using namespace asset;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form5"),
               {
                   timer("Timer1", 6000),
@@ -17,6 +18,7 @@ SceneDef form5() {
                   image("Image2").at(4920, 240, 3105, 2085).pic(LieutenantBubble),
                   image("Image1").at(0, -360, 10290, 9195).pic(Office).stretched(),
               }};
+    // clang-format on
 
     s.onTimer("Timer1", {showScene("Form6"), unloadScene()});
     return s;

@@ -16,6 +16,7 @@ SceneDef form6() {
     using namespace story;
     using namespace asset;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form6"),
               {
                   // The second talk.
@@ -63,15 +64,14 @@ SceneDef form6() {
                   // The agent.
                   image("Image1").at(2160, 3000, 1845, 4065).pic(Agent).stretched(),
               }};
+    // clang-format on
 
     // The house comes on screen whoever loads it; the car waits for a talk.
     s.onLoad({showScene(), disable("Image3")});
 
     // The hippie: without the cap he only trades, with it he talks.
-    s.onClick("Image2", {when(isVisible("Image8"),
-                              {show("Label10"), start("Timer8")},
-                              {show("Label1"), show(nameOf(Place::Merchant)), unlock(Place::Merchant),
-                               start("Timer1")})});
+    s.onClick("Image2", {when(isVisible("Image8"), {show("Label10"), start("Timer8")},
+                              {show("Label1"), show(nameOf(Place::Merchant)), unlock(Place::Merchant), start("Timer1")})});
 
     // Only the cap will do; anything else gets him swearing.
     s.onDrop("Image2", {when(tagIs("Nike"), {show("Image8"), hideSource()}, {show("Fuck"), start("Timer7")})});
@@ -100,8 +100,7 @@ SceneDef form6() {
     s.onTimer("Timer9", {hide("Label11"), show("Label12"), start("Timer10"), stop("Timer9")});
     s.onTimer("Timer10", {hide("Label12"), show("Label13"), start("Timer11"), stop("Timer10")});
     // The clue is out: the market is open on the map, home is not.
-    s.onTimer("Timer11",
-              {hide("Label13"), stop("Timer11"), unlock(Place::Market), lock(Place::Home), enable("Image3")});
+    s.onTimer("Timer11", {hide("Label13"), stop("Timer11"), unlock(Place::Market), lock(Place::Home), enable("Image3")});
     return s;
 }
 

@@ -29,6 +29,7 @@ ControlDesc underline(const char* name, int left, int y) {
 
 SceneDef form7() {
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form7"),
               {
                   // The grey twins: shown means locked. Only "Domov" is open at first.
@@ -54,6 +55,7 @@ SceneDef form7() {
                   // The town from above.
                   image("Image1").at(1320, 1800, 7995, 6090).pic(asset::TownMap),
               }};
+    // clang-format on
 
     // Each place name that leads somewhere: the map goes, the place comes.
     s.onClick("Label1", {unloadScene(), showScene("Form6")});   // "Domov"

@@ -17,6 +17,7 @@ SceneDef form8() {
     using namespace story;
     using namespace asset;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form8"),
               {
                   chainTimer("Timer5"),
@@ -61,22 +62,23 @@ SceneDef form8() {
                   cornerLabel("Label2", "Inventář").at(8880, 8040, 855, 255),
                   cornerLabel("Label1", "Menu").at(8880, 7680, 615, 255),
               }};
+    // clang-format on
 
-    s.onLoad({start("Timer1"), addItem("List1", "Ano"), addItem("List1", "Ne"), addItem("List1", "Pokecat"),
-              disable("Image2")});
+    s.onLoad({start("Timer1"), addItem("List1", "Ano"), addItem("List1", "Ne"), addItem("List1", "Pokecat"), disable("Image2")});
 
     // Only the pistol makes the agent aim; any other item leaves the monkey be.
     s.onDrop("Image7", {when(tagIs("Gun"), {hide("Image1"), show("Image8"), show("List1"), show("Label4")})});
 
     s.onClick("List1", {choose("List1", {
-        // "Ano": the shot; the man may be asked now, and the map changes
-        {hide("Image7"), show("Image10"), hide("List1"), hide("Label4"), hide("Image8"), show("Image1"),
-         enable("Image3"), lock(Place::Home), unlock(Place::Market)},
-        // "Ne": the pistol goes down, the question stays
-        {hide("Image8"), show("Label7"), start("Timer5"), show("Image1")},
-        // "Pokecat": the monkey chatters back
-        {say("Label4", "Uuaauaauaa !?"), show("Image7"), hide("List1"), show("Label4"), hide("Image8"), show("Image1")},
-    })});
+                                            // "Ano": the shot; the man may be asked now, and the map changes
+                                            {hide("Image7"), show("Image10"), hide("List1"), hide("Label4"), hide("Image8"),
+                                             show("Image1"), enable("Image3"), lock(Place::Home), unlock(Place::Market)},
+                                            // "Ne": the pistol goes down, the question stays
+                                            {hide("Image8"), show("Label7"), start("Timer5"), show("Image1")},
+                                            // "Pokecat": the monkey chatters back
+                                            {say("Label4", "Uuaauaauaa !?"), show("Image7"), hide("List1"), show("Label4"),
+                                             hide("Image8"), show("Image1")},
+                                        })});
 
     // The shot monkey's counter: the cigars.
     s.onClick("Image10", {show("Image9"), show("Label6"), start("Timer2")});

@@ -22,6 +22,7 @@ SceneDef form9() {
     using namespace story;
     using namespace asset;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("Form9"),
               {
                   chainTimer("Timer5"),
@@ -46,6 +47,7 @@ SceneDef form9() {
                   image("Image2").at(360, 2400, 3135, 975).disabled().cursor(HandCursor),
                   image("Image1").at(1320, 3480, 1725, 3585).pic(Agent).stretched(),
               }};
+    // clang-format on
 
     // Looking whether the hippie wears the cap brings the house up behind us.
     const Target hippiesCap = onScene("Form6", "Image8");

@@ -8,13 +8,25 @@ namespace az::story {
 using namespace palette;
 
 ControlDesc inventoryFrame(int left, int top, int width, int height) {
-    return frame("Frame1").at(left, top, width, height).text("Inventář").back(lightGrey).fore(black).sansBold()
+    return frame("Frame1")
+        .at(left, top, width, height)
+        .text("Inventář")
+        .back(lightGrey)
+        .fore(black)
+        .sansBold()
         .iconOnly(asset::PinchUprightCursor);
 }
 
 ControlDesc closeLabel(std::string name, int frameWidth) {
-    return label(std::move(name)).in("Frame1").at(frameWidth - 855, 0, 615, 255).text("Zavřít").opaque()
-        .back(lightGrey).fore(black).sansBold().cursor(asset::HandCursor);
+    return label(std::move(name))
+        .in("Frame1")
+        .at(frameWidth - 855, 0, 615, 255)
+        .text("Zavřít")
+        .opaque()
+        .back(lightGrey)
+        .fore(black)
+        .sansBold()
+        .cursor(asset::HandCursor);
 }
 
 ControlDesc cornerLabel(std::string name, std::string caption) {

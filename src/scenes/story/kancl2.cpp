@@ -10,6 +10,7 @@ SceneDef kancl2() {
     using namespace asset;
     using palette::white;
     SceneDef s;
+    // clang-format off
     s.desc = {windowOf("kancl2"),
               {
                   timer("Timer2", 5000).disabled(),
@@ -28,6 +29,7 @@ SceneDef kancl2() {
                   // The office, a little larger than the window on every side.
                   image("Image1").at(-120, -120, 10410, 8205).pic(Office).stretched(),
               }};
+    // clang-format on
 
     s.onTimer("Timer1", {hide("Shape1"), show("Shape2"), hide("Label1"), show("Label2"), stop("Timer1"), start("Timer2")});
 

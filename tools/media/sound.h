@@ -1,7 +1,7 @@
 // The movies' soundtrack: a stereo buffer that music and effects are mixed into.
 #pragma once
 
-#include "score.hpp"
+#include "score.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 // The two movies: what each one draws at a given moment and what it sounds like.
 #pragma once
 
-#include "canvas.hpp"
-#include "score.hpp"
-#include "sound.hpp"
+#include "canvas.h"
+#include "score.h"
+#include "sound.h"
 
 #include <cairo.h>
 

@@ -20,7 +20,10 @@ struct Place {
     double alpha = 1;
     double anchorX = 0.5, anchorY = 0.5;
 
-    Place& scale(double s) { scaleX = scaleY = s; return *this; }
+    Place& scale(double s) {
+        scaleX = scaleY = s;
+        return *this;
+    }
 };
 
 class Svg {
@@ -74,9 +77,9 @@ private:
 
 // Small animation helpers.
 double clamp01(double v);
-double ramp(double t, double from, double to);  // 0 before `from`, 1 after `to`, linear between
-double smooth(double t, double from, double to); // the same, eased in and out
+double ramp(double t, double from, double to);    // 0 before `from`, 1 after `to`, linear between
+double smooth(double t, double from, double to);  // the same, eased in and out
 double lerp(double a, double b, double u);
-double popIn(double u);                          // 0 -> overshoots past 1 -> settles at 1
+double popIn(double u);  // 0 -> overshoots past 1 -> settles at 1
 
 }  // namespace az::movie

@@ -18,13 +18,13 @@ inline constexpr int kTicksPerStep = kTicksPerBeat / 4;  // one sixteenth
 
 struct Voice {
     std::string name;
-    int channel = 0;       // 0-based MIDI channel (drums: 9)
-    int program = 0;       // General MIDI program, 0-based
-    int volume = 100;      // controller 7
-    int pan = 64;          // controller 10
-    int reverb = 40;       // controller 91
-    int chorus = 0;        // controller 93
-    int velocity = 96;     // base note velocity
+    int channel = 0;    // 0-based MIDI channel (drums: 9)
+    int program = 0;    // General MIDI program, 0-based
+    int volume = 100;   // controller 7
+    int pan = 64;       // controller 10
+    int reverb = 40;    // controller 91
+    int chorus = 0;     // controller 93
+    int velocity = 96;  // base note velocity
 };
 
 struct Note {
@@ -37,7 +37,7 @@ struct Note {
 
 struct Score {
     std::string title;
-    double tempo = 120.0;          // beats per minute
+    double tempo = 120.0;  // beats per minute
     int meterBeats = 4;
     int meterUnit = 4;
     std::vector<Voice> voices;
