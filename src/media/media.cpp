@@ -551,9 +551,9 @@ int MediaSystem::pump() {
     for (const auto& s : impl_->rt->scenes()) {
         if (s->state() != SceneState::Shown) continue;
         bool changed = false;
-        for (const auto& c : s->controls()) {
-            auto* a = dynamic_cast<AnimatedComponent*>(c->component.get());
-            if (!a || !c->p.visible) continue;
+        for (const Control& c : s->controls()) {
+            auto* a = dynamic_cast<AnimatedComponent*>(c.component.get());
+            if (!a || !c.p.visible) continue;
             if (a->frameChanged(now)) changed = true;
             if (auto t = a->nextChange(now)) next = next ? std::min(*next, *t) : *t;
         }

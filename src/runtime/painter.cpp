@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <utility>
 
 #include "runtime/text.h"
@@ -147,12 +148,13 @@ void drawPicture(cairo_t* cr, PictureSource* pics, int asset, const Rect& r, boo
     cairo_restore(cr);
 }
 
-void drawLabel(cairo_t* cr, const Control& c, const Rect& r) {
+void drawLabel(cairo_t* cr, const Control& c, const Rect& r, LabelText text) {
     cairo_save(cr);
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
     cairo_clip(cr);
     if (c.p.effectiveBackStyle() == 1) fillRect(cr, r.x, r.y, r.w, r.h, c.p.effectiveBackColor());
-    drawText(cr, c.p.font, c.p.caption, r.x, r.y, r.w, c.p.alignment, c.p.effectiveForeColor(), c.p.enabled);
+    if (text == LabelText::Painted)
+        drawText(cr, c.p.font, c.p.caption, r.x, r.y, r.w, c.p.alignment, c.p.effectiveForeColor(), c.p.enabled);
     cairo_restore(cr);
 }
 
@@ -311,10 +313,10 @@ void drawListBox(cairo_t* cr, const Control& c, const Rect& r, bool focused) {
     }
 }
 
-void drawPlain(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& c) {
+void drawPlain(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& c, LabelText text) {
     const Rect r = s.clientRect(c);
     switch (c.kind()) {
-    case ControlKind::Label: drawLabel(cr, c, r); break;
+    case ControlKind::Label: drawLabel(cr, c, r, text); break;
     case ControlKind::Image: drawPicture(cr, rt.pictures(), c.p.picture, r, c.p.stretch); break;
     case ControlKind::Shape: drawShape(cr, c, r); break;
     case ControlKind::Line: {
@@ -331,7 +333,7 @@ bool isPlain(ControlKind k) {
     return k == ControlKind::Label || k == ControlKind::Image || k == ControlKind::Shape || k == ControlKind::Line;
 }
 
-void drawFrame(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& f) {
+void drawFrame(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& f, LabelText text) {
     const Rect r = s.clientRect(f);
     cairo_save(cr);
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
@@ -354,17 +356,15 @@ void drawFrame(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& f)
         drawText(cr, f.p.font, f.p.caption, r.x + 8, r.y, 0, 0, f.p.effectiveForeColor(), f.p.enabled);
     }
     // Its own controls, the first listed on top.
-    for (auto it = s.controls().rbegin(); it != s.controls().rend(); ++it) {
-        const Control& c = **it;
-        if (c.frameOrder == static_cast<int>(f.order) && c.p.visible && isPlain(c.kind())) drawPlain(cr, rt, s, c);
-    }
+    for (const Control& c : s.controls() | std::views::reverse)
+        if (c.frameOrder == static_cast<int>(f.order) && c.p.visible && isPlain(c.kind())) drawPlain(cr, rt, s, c, text);
     cairo_restore(cr);
 }
 
-void drawWindowed(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& c) {
+void drawWindowed(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& c, LabelText text) {
     const Rect r = s.clientRect(c);
     switch (c.kind()) {
-    case ControlKind::Frame: drawFrame(cr, rt, s, c); break;
+    case ControlKind::Frame: drawFrame(cr, rt, s, c, text); break;
     case ControlKind::CheckBox:
         drawCheckBox(cr, c, r);
         if (s.focused() == &c) captionFocus(cr, c, r, r.x + 17);
@@ -409,7 +409,7 @@ void paintPixels(cairo_t* cr, cairo_surface_t* pic, double x, double y) {
     cairo_restore(cr);
 }
 
-void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target) {
+void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target, LabelText text) {
     cairo_t* cr = cairo_create(target);
     const WindowDesc& w = s.windowDesc();
     // 1. The background colour, 2. the background picture at natural size.
@@ -417,15 +417,12 @@ void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target) {
     if (w.picture && rt.pictures())
         if (cairo_surface_t* pic = rt.pictures()->picture(w.picture)) paintPixels(cr, pic, 0, 0);
     // 3. Labels, images, shapes and lines, the first listed on top.
-    for (auto it = s.controls().rbegin(); it != s.controls().rend(); ++it) {
-        const Control& c = **it;
-        if (c.frameOrder < 0 && c.p.visible && isPlain(c.kind())) drawPlain(cr, rt, s, c);
-    }
+    for (const Control& c : s.controls() | std::views::reverse)
+        if (c.frameOrder < 0 && c.p.visible && isPlain(c.kind())) drawPlain(cr, rt, s, c, text);
     // 4. Windowed controls above them all, again the first listed on top.
-    for (auto it = s.controls().rbegin(); it != s.controls().rend(); ++it) {
-        const Control& c = **it;
-        if (c.frameOrder < 0 && c.p.visible && isWindowed(c.kind()) && c.kind() != ControlKind::Midi) drawWindowed(cr, rt, s, c);
-    }
+    for (const Control& c : s.controls() | std::views::reverse)
+        if (c.frameOrder < 0 && c.p.visible && isWindowed(c.kind()) && c.kind() != ControlKind::Midi)
+            drawWindowed(cr, rt, s, c, text);
     cairo_destroy(cr);
     cairo_surface_flush(target);
 }
@@ -444,12 +441,12 @@ Size logicalSize(cairo_surface_t* s) {
             static_cast<int>(std::lround(cairo_image_surface_get_height(s) / sy))};
 }
 
-cairo_surface_t* renderScene(const Runtime& rt, const Scene& s) {
+cairo_surface_t* renderScene(const Runtime& rt, const Scene& s, LabelText text) {
     const Size d = deviceSize(s.windowDesc().widthPx(), s.windowDesc().heightPx(), rt.scale());
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.w, d.h);
     // Painted in logical pixels; cairo, pango and the pictures draw at the scale.
     cairo_surface_set_device_scale(surf, rt.scale(), rt.scale());
-    paintScene(rt, s, surf);
+    paintScene(rt, s, surf, text);
     return surf;
 }
 

@@ -21,7 +21,10 @@ uint32_t argbOf(VbColor c);  // 0xAARRGGBB, opaque
 
 // Paints the client area of a loaded scene into the surface (which has the
 // client size in logical pixels: device pixels over its device scale).
-void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target);
+// With LabelText::Left the labels are painted without their text, to show
+// what lies beneath it.
+enum class LabelText { Painted, Left };
+void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target, LabelText text = LabelText::Painted);
 
 struct Size {
     int w = 0, h = 0;
@@ -38,7 +41,7 @@ void paintPixels(cairo_t* cr, cairo_surface_t* pic, double x, double y);
 
 // Paints a loaded scene into a new surface of its client size at the
 // runtime's display scale (the surface's device scale).
-cairo_surface_t* renderScene(const Runtime& rt, const Scene& s);
+cairo_surface_t* renderScene(const Runtime& rt, const Scene& s, LabelText text = LabelText::Painted);
 
 // Writes a loaded scene to a PNG file; false with a message on failure.
 bool writeScenePng(const Runtime& rt, const Scene& s, const std::string& file, std::string* error);

@@ -305,18 +305,16 @@ void Runtime::setTimerEnabled(Control& t, bool on) {
     }
 }
 
-namespace {
-struct DueTick {
+struct Runtime::DueTick {
     Scene* scene;
     Control* timer;
 };
-}  // namespace
 
-static std::optional<DueTick> earliest(const std::vector<std::unique_ptr<Scene>>& scenes) {
+std::optional<Runtime::DueTick> Runtime::earliest(const std::vector<std::unique_ptr<Scene>>& scenes) {
     std::optional<DueTick> best;
     for (const auto& s : scenes) {
         if (!s->isLoaded()) continue;
-        for (const auto& c : s->controls()) {
+        for (const auto& c : s->controls_) {
             if (c->kind() != ControlKind::Timer || !c->p.enabled || c->p.interval == 0) continue;
             // Ticks due at the same game time come in the order their timers
             // were started: in real time the one started later falls due a
@@ -586,17 +584,15 @@ void Runtime::moveListSelection(Scene& s, Control& list, int row) {
 
 // ------------------------------------------------------------ keyboard
 
-namespace {
-
 // Tab stops in description order; the option buttons of one container make
 // one stop, the chosen one (or the first when none is chosen).
-std::vector<Control*> tabStops(const Scene& s) {
+std::vector<Control*> Runtime::tabStops(const Scene& s) {
     std::vector<Control*> stops;
-    for (const auto& c : s.controls()) {
+    for (const auto& c : s.controls_) {
         if (!s.canFocus(*c)) continue;
         if (c->kind() == ControlKind::OptionButton) {
             const Control* stop = nullptr;
-            for (const auto& o : s.controls())
+            for (const auto& o : s.controls_)
                 if (o->kind() == ControlKind::OptionButton && o->p.container == c->p.container && s.canFocus(*o))
                     if (!stop || (o->p.value != 0 && stop->p.value == 0)) stop = o.get();
             if (stop != c.get()) continue;
@@ -607,17 +603,15 @@ std::vector<Control*> tabStops(const Scene& s) {
 }
 
 // The option buttons of the container of C, top to bottom, then left to right.
-std::vector<Control*> optionGroup(const Scene& s, const Control& c) {
+std::vector<Control*> Runtime::optionGroup(const Scene& s, const Control& c) {
     std::vector<Control*> group;
-    for (const auto& o : s.controls())
+    for (const auto& o : s.controls_)
         if (o->kind() == ControlKind::OptionButton && o->p.container == c.p.container && s.canFocus(*o)) group.push_back(o.get());
     std::stable_sort(group.begin(), group.end(), [](const Control* a, const Control* b) {
         return std::pair(a->p.top, a->p.left) < std::pair(b->p.top, b->p.left);
     });
     return group;
 }
-
-}  // namespace
 
 void Runtime::keyDown(std::string_view scene, Key k) {
     dispatch([&] {

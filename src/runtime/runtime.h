@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -106,8 +107,10 @@ public:
     // Counts loads: tells a rebuilt scene from the old one.
     uint64_t generation() const { return generation_; }
     WindowId window() const { return window_; }
-    // Description order.
-    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+    // The controls in description order, to read.
+    auto controls() const {
+        return std::views::transform(controls_, [](const std::unique_ptr<Control>& c) -> const Control& { return *c; });
+    }
 
     const std::string& name() const { return def_->desc.window.name; }
     const WindowDesc& windowDesc() const { return def_->desc.window; }
@@ -280,6 +283,13 @@ private:
     };
     std::optional<Press> press_;
     std::optional<Drag> drag_;
+
+    // The timer whose tick falls due first, and the controls the keyboard
+    // moves through: controls of scenes to change.
+    struct DueTick;
+    static std::optional<DueTick> earliest(const std::vector<std::unique_ptr<Scene>>& scenes);
+    static std::vector<Control*> tabStops(const Scene& s);
+    static std::vector<Control*> optionGroup(const Scene& s, const Control& c);
 };
 
 // A scene as handlers reach it: every access gets or loads it.

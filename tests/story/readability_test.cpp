@@ -98,14 +98,10 @@ std::vector<Rect> glyphBoxes(const Control& c, const Rect& r) {
 // The label over what lies beneath it: the scene painted with the labels'
 // own backgrounds but without any text. Lines that the story shows over
 // one another at the same moment are the story's doing, not the pictures'.
-Measure measure(const Runtime& rt, const Scene& s, Control& c) {
+Measure measure(const Runtime& rt, const Scene& s, const Control& c) {
     const Rect r = s.clientRect(c);
     const int w = s.windowDesc().widthPx(), h = s.windowDesc().heightPx();
-    std::vector<std::pair<Control*, std::string>> captions;
-    for (const auto& cp : s.controls())
-        if (cp->kind() == ControlKind::Label) captions.emplace_back(cp.get(), std::move(cp->p.caption)), cp->p.caption.clear();
-    cairo_surface_t* under = renderScene(rt, s);
-    for (auto& [label, text] : captions) label->p.caption = std::move(text);
+    cairo_surface_t* under = renderScene(rt, s, LabelText::Left);
     const std::vector<double> lum = luminances(under, w, h);
     cairo_surface_destroy(under);
     const Rgb t = rgbOf(c.p.effectiveForeColor());
@@ -172,8 +168,7 @@ public:
         for (const auto& sp : rt.scenes()) {
             const Scene& s = *sp;
             if (s.state() != SceneState::Shown || !kStoryScenes.count(s.name())) continue;
-            for (const auto& cp : s.controls()) {
-                Control& c = *cp;
+            for (const Control& c : s.controls()) {
                 if (c.kind() != ControlKind::Label || !c.p.visible || c.p.caption.empty()) continue;
                 if (const Control* f = s.frameOf(c); f && !f->p.visible) continue;
                 const std::string key = s.name() + "|" + c.displayName() + "|" + signature(s);
@@ -217,8 +212,7 @@ private:
     // What the scene shows: a label measured once for each look of its scene.
     static std::string signature(const Scene& s) {
         std::string sig;
-        for (const auto& cp : s.controls()) {
-            const Control& c = *cp;
+        for (const Control& c : s.controls()) {
             if (!c.p.visible) continue;
             sig += c.displayName() + ":" + std::to_string(c.p.picture) + ":" + std::to_string(c.p.left) + "," +
                    std::to_string(c.p.top) + ":" + c.p.caption + ";";
