@@ -8,10 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "runtime/files.h"
 #include "runtime/scale.h"
 
 namespace az {
@@ -129,32 +128,6 @@ Surface measured(Surface s, int w, int h) {
 }
 
 int devicePixels(int logical, double scale) { return std::max(1, static_cast<int>(std::lround(logical * scale))); }
-
-// The whole of a picture file: only a regular file, never a folder or a
-// pipe put in its place.
-std::optional<std::string> readPictureFile(const std::string& path, std::string* why) {
-    std::error_code ec;
-    const auto st = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(st)) {
-        *why = "missing";
-        return std::nullopt;
-    }
-    if (!std::filesystem::is_regular_file(st)) {
-        *why = "is not a regular file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        *why = "cannot be read";
-        return std::nullopt;
-    }
-    if (bytes.empty()) {
-        *why = "empty";
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 struct HandleRelease {
     void operator()(RsvgHandle* h) const { g_object_unref(h); }
@@ -302,7 +275,7 @@ const Animation& Catalogue::animation(int asset) {
     }
     const std::string path = setFolder_ + "/" + assetFileName(asset);
     std::string why;
-    const auto bytes = readPictureFile(path, &why);
+    const auto bytes = readWholeFile(path, &why);
     if (!bytes) {
         out.shown.problem = path + ": " + why;
         return out.shown;

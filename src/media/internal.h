@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "media/media.h"
+#include "runtime/files.h"
 
 namespace az {
 
@@ -42,12 +43,8 @@ public:
 std::string baseName(const std::string& path);
 
 // The largest media file read, and the largest a compressed movie may
-// inflate to: the game's own are a few MB.
-constexpr uint64_t kMaxMediaFile = 64u << 20;
-
-// Reads a whole media file: a regular file of at most kMaxMediaFile bytes,
-// opened without blocking. On failure says why, as one short phrase.
-std::optional<std::string> readWholeFile(const std::string& path, std::string* why);
+// inflate to.
+constexpr uint64_t kMaxMediaFile = kMaxWholeFile;
 
 // A Standard MIDI File as the menu is to play it.
 struct MidiInfo {

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -69,65 +68,6 @@ void put32(std::FILE* f, uint32_t v) {
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, std::string* why) {
-    // Only a regular file is read: a folder, a pipe or a device put in its
-    // place is refused before it is opened, and once more on what was opened.
-    auto kindOf = [](mode_t mode) -> std::string {
-        if (S_ISREG(mode)) return {};
-        if (S_ISDIR(mode)) return "is a folder, not a file";
-        if (S_ISFIFO(mode)) return "is a named pipe, not a file";
-        if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-        if (S_ISSOCK(mode)) return "is a socket, not a file";
-        return "is not a regular file";
-    };
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        *why = errno == ENOENT ? "missing" : std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    if (*why = kindOf(st.st_mode); !why->empty()) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *why = errno == ENOENT ? "missing" : std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &st) != 0) {
-        *why = std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    if (*why = kindOf(st.st_mode); !why->empty()) return std::nullopt;
-    if (st.st_size <= 0) {
-        *why = "empty";
-        return std::nullopt;
-    }
-    if (static_cast<uint64_t>(st.st_size) > kMaxMediaFile) {
-        *why = "too big (" + std::to_string(st.st_size) + " bytes, more than " + std::to_string(kMaxMediaFile >> 20) + " MiB)";
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *why = std::string("cannot be read: ") + std::strerror(errno);
-            return std::nullopt;
-        }
-        if (n == 0) break;  // shrunk while being read: take what is there
-        got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    if (bytes.empty()) {
-        *why = "empty";
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 // ------------------------------------------------------------------ Impl

@@ -2,6 +2,7 @@
 // in the recorded output, the movie player's frames and sound, the banner's
 // frames, and bad files of every kind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -748,7 +749,8 @@ TEST(Device, SoundfontThatCannotBeLoadedOneLine) {
 
 // --------------------------------------------------------- bad media files
 
-enum class Damage { Missing, Empty, Truncated, Random };
+// A pipe stands for anything that is not a file: reading it would wait forever.
+enum class Damage { Missing, Empty, Truncated, Random, Pipe };
 
 TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
     const std::string movie = testMovie(), banner = testBanner(), tune = testTune();
@@ -761,8 +763,8 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
     std::mt19937 rng(45);
     for (const File& f : files) {
         if (f.good.empty()) continue;
-        for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Random}) {
-            const char* dn[] = {"missing", "empty", "truncated", "random"};
+        for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Random, Damage::Pipe}) {
+            const char* dn[] = {"missing", "empty", "truncated", "random", "pipe"};
             SCOPED_TRACE(std::string(f.name) + " " + dn[int(d)]);
             fs::path dir = scratchDir() / "bad";
             fs::remove_all(dir);
@@ -777,6 +779,7 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
                 for (char& c : bytes) c = char(rng());
                 spit(dir / f.name, bytes);
                 break;
+            case Damage::Pipe: ASSERT_EQ(::mkfifo((dir / f.name).c_str(), 0600), 0); break;
             }
             int ticks = 0;
             std::string file = f.name;
