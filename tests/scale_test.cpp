@@ -271,16 +271,6 @@ cairo_surface_t* shrunkByArea(cairo_surface_t* from, int w, int h) {
 
 const std::string kArt = (std::filesystem::path(AZ_ASSET_DIR).parent_path() / "art").string();
 
-std::string drawingFile(int id) {
-    char prefix[8];
-    std::snprintf(prefix, sizeof prefix, "%02d-", id);
-    for (const auto& e : std::filesystem::directory_iterator(kArt)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && name.ends_with(".svg") && !name.ends_with("-16.svg")) return e.path().string();
-    }
-    return {};
-}
-
 TEST(Scale, RunTimeDrawingsMatchTheBuildsSets) {
     // Drawn at run time at 2x, every picture matches what the build drew for
     // assets@2x/: the same drawing, its shared parts found, the same size.
@@ -293,7 +283,7 @@ TEST(Scale, RunTimeDrawingsMatchTheBuildsSets) {
         std::string why;
         Surface built = decodePicture(set2 + assetFileName(r.id, w, h), &why);
         ASSERT_TRUE(built) << why;
-        Surface drawn = renderDrawing(drawingFile(r.id), 2 * w, 2 * h, &why);
+        Surface drawn = renderDrawing(drawingFile(kArt, r.id), 2 * w, 2 * h, &why);
         ASSERT_TRUE(drawn) << why;
         EXPECT_LT(meanDifference(built.get(), drawn.get()), 1.0);
     }
@@ -331,7 +321,7 @@ TEST(Scale, FractionalScalesDrawPicturesFromTheirSvgAtTheirExactSize) {
                 EXPECT_EQ(l.h, 480);
             }
             // What rsvg-convert draws at exactly these pixels ...
-            Surface converted = convertedDrawing(drawingFile(id), dw, dh);
+            Surface converted = convertedDrawing(drawingFile(kArt, id), dw, dh);
             ASSERT_TRUE(converted);
             EXPECT_LT(meanDifference(pic, converted.get()), 0.5);
             // ... and not the 2x set brought down.

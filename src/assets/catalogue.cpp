@@ -181,6 +181,17 @@ Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) 
     return out;
 }
 
+std::string drawingFile(const std::string& art, int asset, bool small) {
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", asset);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(art, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.ends_with(".svg") && name.ends_with("-16.svg") == small) return e.path().string();
+    }
+    return art + "/" + prefix + (small ? "*-16.svg" : "*.svg");
+}
+
 Catalogue::Catalogue(std::string folder, double scale) : folder_(std::move(folder)), scale_(scale) {
     const int set = renderedSetFor(scale);
     fromArt_ = set != scale;
@@ -191,17 +202,6 @@ Catalogue::Catalogue(std::string folder, double scale) : folder_(std::move(folde
 
 Catalogue::~Catalogue() = default;
 
-std::string Catalogue::drawingOf(int asset, bool small) const {
-    char prefix[8];
-    std::snprintf(prefix, sizeof prefix, "%02d-", asset);
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(artFolder_, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && name.ends_with(".svg") && name.ends_with("-16.svg") == small) return e.path().string();
-    }
-    return artFolder_ + "/" + prefix + (small ? "*-16.svg" : "*.svg");
-}
-
 Surface Catalogue::drawn(const std::string& svg, int w, int h, std::string* error) const {
     return measured(renderDrawing(svg, devicePixels(w, scale_), devicePixels(h, scale_), error), w, h);
 }
@@ -211,7 +211,7 @@ cairo_surface_t* Catalogue::load(const std::string& file, int asset, int w, int 
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second.get();
     std::string err;
-    Surface s = fromArt_ ? drawn(drawingOf(asset, file.ends_with("-16.png")), w, h, &err)
+    Surface s = fromArt_ ? drawn(drawingFile(artFolder_, asset, file.ends_with("-16.png")), w, h, &err)
                          : measured(decodePicture(setFolder_ + "/" + file, &err), w, h);
     if (!s) std::fprintf(stderr, "agent-zaza: picture missing: %s\n", err.c_str());
     decodes_[asset]++;

@@ -70,7 +70,6 @@ private:
     // A picture by its file in the rendered set, or drawn from its drawing
     // at the natural size w x h (logical pixels).
     cairo_surface_t* load(const std::string& file, int asset, int w, int h);
-    std::string drawingOf(int asset, bool small) const;
     Surface drawn(const std::string& svg, int w, int h, std::string* error) const;
 
     std::string folder_;
@@ -94,5 +93,10 @@ Surface decodePicture(const std::string& path, std::string* error);
 // Draws an SVG file with librsvg into a w x h device-pixel surface, its
 // drawing stretched to fill it exactly; null with a message when it cannot.
 Surface renderDrawing(const std::string& svg, int w, int h, std::string* error);
+
+// The SVG drawing of an asset in the folder ART ("02-plant.svg"), or of its
+// small image ("42-moon-16.svg"); when there is none, a pattern naming it
+// for the message.
+std::string drawingFile(const std::string& art, int asset, bool small = false);
 
 }  // namespace az
