@@ -75,6 +75,33 @@ TEST(Catalogue, LetteringStaysInsideItsPicture) {
     }
 }
 
+// The credits show the 468-pixel banner centred in a 457-pixel box, 5
+// columns cut at the left and 6 at the right: its yellow frame line lies in
+// what shows, on both sides, at every scale.
+TEST(Catalogue, TheBannersFrameLineShowsOnBothSidesOfItsBox) {
+    for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Catalogue cat(AZ_ASSET_DIR, scale);
+        const auto& frames = cat.frames(45);
+        ASSERT_FALSE(frames.empty());
+        cairo_surface_t* s = frames.front();
+        cairo_surface_flush(s);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const double k = cairo_image_surface_get_width(s) / 468.0;
+        const int row = static_cast<int>(30 * k);
+        auto yellowIn = [&](int from, int to) {  // logical columns
+            for (int x = static_cast<int>(from * k); x < static_cast<int>(to * k); ++x) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(d + row * stride)[x];
+                if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 170 && (p & 0xFF) < 100) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(yellowIn(5, 12)) << "left side";
+        EXPECT_TRUE(yellowIn(455, 462)) << "right side";
+    }
+}
+
 TEST(Catalogue, CursorsCarryTheirHotSpotsIconsTheirCentre) {
     Catalogue cat(AZ_ASSET_DIR);
     struct {

@@ -12,9 +12,11 @@ import math
 import os
 
 W, H = 468, 60
-# The credits show the banner in a box 457 pixels wide: the frame line and
-# the lettering keep inside it, so that both side borders show.
+# The credits show the banner centred in a box 457 pixels wide, 5 columns
+# cut at the left and 6 at the right: the frame line and the lettering keep
+# inside what shows, so that both side borders show.
 SHOWN_W = 457
+SHOWN_X = (W - SHOWN_W) // 2
 FRAMES = 19
 BAND_TOP, BAND_BOTTOM = 10, 50          # rows 10..49
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'art', '45-banner')
@@ -52,6 +54,7 @@ def frame(n):
     s.append('</defs>')
     # still part: background and frame line
     s.append('<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H))
+    s.append('<g transform="translate(%d,0)">' % SHOWN_X)
     s.append('<rect x="2.5" y="2.5" width="%d" height="%d" rx="4" fill="none" stroke="#ffd21e" stroke-width="2"/>'
              % (SHOWN_W - 5, H - 5))
     s.append('<rect x="5" y="5" width="%d" height="%d" rx="2" fill="none" stroke="#04103f" stroke-width="1"/>'
@@ -75,6 +78,7 @@ def frame(n):
     small = 'x="%d" y="36" font-size="15" text-anchor="end"' % (SHOWN_W - 14)
     s.append(' <text %s fill="#ffe97a" stroke="#04103f" stroke-width="3" stroke-linejoin="round" '
              'paint-order="stroke">www.example.com</text>' % small)
+    s.append('</g>')
     s.append('</g>')
     s.append('</svg>')
     return '\n'.join(s) + '\n'
