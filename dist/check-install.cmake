@@ -1,4 +1,5 @@
-# cmake -DBUILD=... -DSTAGE=... -DAPP_ID=... -DVERSION=... -DMEDIA=0|1 -P check-install.cmake
+# cmake -DBUILD=... -DSTAGE=... -DAPP_ID=... -DVERSION=... -DMEDIA=0|1 -DMODULEDIR=...
+#   -DMODULES_FROM_BIN=... -P check-install.cmake
 # Installs the build into a fresh staging folder and checks the layout.
 file(REMOVE_RECURSE ${STAGE})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${STAGE}
@@ -9,6 +10,7 @@ endif()
 
 set(expected
   bin/agent-zaza
+  ${MODULEDIR}/agent-zaza-movie.so
   share/agent-zaza/assets/01.png
   share/agent-zaza/assets/42.png
   share/agent-zaza/assets/44-686x613.png
@@ -38,6 +40,11 @@ endforeach()
 file(GLOB bin RELATIVE ${STAGE}/bin ${STAGE}/bin/*)
 if(NOT bin STREQUAL "agent-zaza")
   message(FATAL_ERROR "bin/ holds more than the game: ${bin}")
+endif()
+
+# The game looks for its movie decoder this way from its own folder.
+if(NOT EXISTS ${STAGE}/bin/${MODULES_FROM_BIN}/agent-zaza-movie.so)
+  message(FATAL_ERROR "the game would not find its movie decoder at bin/${MODULES_FROM_BIN}")
 endif()
 
 execute_process(COMMAND ${STAGE}/bin/agent-zaza --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)

@@ -103,6 +103,8 @@ protected:
         std::error_code ec;
         fs::create_hard_link(AZ_GAME, dir / "agent-zaza", ec);
         if (ec) fs::copy_file(AZ_GAME, dir / "agent-zaza");
+        // The movie decoder is found beside the program.
+        fs::create_symlink(kProgram / "agent-zaza-movie.so", dir / "agent-zaza-movie.so");
         fs::create_directory_symlink(kProgram / "assets", dir / "assets");
         for (const char* f : {"intro.swf", "outro.swf", "01.mid", "02.mid", "03.mid"})
             if (f != file) fs::copy_file(kProgram / f, dir / f, ec);

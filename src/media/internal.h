@@ -84,6 +84,9 @@ public:
     void sync();
     // Whether anything hears the output: an audio device or a recording.
     bool listening() const { return device != 0 || wav != nullptr; }
+    // Whether the game runs in real time (an audio device was asked for):
+    // then what takes long, opening a movie, is done on a thread of its own.
+    bool realTime() const { return opt.audio == MediaOptions::Audio::Device; }
 
     // Sound sources (a playing movie) mixed into the output; the audio
     // thread mixes them while holding the lock hold() takes.

@@ -6,10 +6,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -25,14 +21,13 @@ namespace az {
 
 namespace {
 
-// FluidSynth and FFmpeg would otherwise talk on stderr themselves; the game
-// says what went wrong in its own single line.
+// FluidSynth would otherwise talk on stderr itself (FFmpeg is kept quiet
+// by the movie decoder); the game says what went wrong in its own single line.
 void quietFluid(int, const char*, void*) {}
 
 void quietLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
-        av_log_set_level(AV_LOG_QUIET);
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, quietFluid, nullptr);
     });

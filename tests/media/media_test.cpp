@@ -656,7 +656,7 @@ struct DeviceStage {
     std::vector<std::string> problems;
     int ticks = 0;
 
-    explicit DeviceStage(const std::string& wavName, std::string soundfont = "") {
+    explicit DeviceStage(const std::string& wavName, std::string soundfont = "", std::vector<SceneDef> more = {}) {
         spit(scratchDir() / "t1.mid", testTune());
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         MediaOptions o;
@@ -668,7 +668,9 @@ struct DeviceStage {
             std::lock_guard lock(mu);
             if (l == MediaSystem::LogLevel::Problem) problems.push_back(m);
         });
-        rt = std::make_unique<Runtime>(std::vector<SceneDef>{menuScene("t1.mid", &ticks), testScene("Desk")}, ws, clock);
+        more.push_back(menuScene("t1.mid", &ticks));
+        more.push_back(testScene("Desk"));
+        rt = std::make_unique<Runtime>(std::move(more), ws, clock);
         rt->setProgramFolder(scratchDir().string());
         media->attach(*rt);
     }
@@ -745,6 +747,50 @@ TEST(Device, SoundfontThatCannotBeLoadedOneLine) {
     ASSERT_EQ(st.problems.size(), 1u);
     EXPECT_NE(st.problems[0].find("broken.sf2"), std::string::npos) << st.problems[0];
     EXPECT_LT(w.rms(0, 1000), 0.001);
+}
+
+// In real time a movie is opened on a thread of its own: its scene is there
+// at once, the player showing its background, and the movie starts from its
+// first frame once it is open. An opening given up plays nothing.
+TEST_F(MoviePlayback, InRealTimeTheSceneDoesNotWaitForItsMovie) {
+    DeviceStage st("device-movie.wav", "", {movieScene("mc.swf", &ticks)});
+    const auto showing = [&] { return st.media->movieShowing(*st.rt, "Intro", "mov1"); };
+    const auto mov = [&] { return st.rt->find("Intro")->find("mov1")->component.get(); };
+    st.rt->start("Desk");
+    for (const char* giveUp : {"Unload", "Stop", ""}) {
+        SCOPED_TRACE(*giveUp ? giveUp : "played");
+        st.rt->dispatch([&] { st.rt->scene("Intro").show(); });
+        EXPECT_EQ(showing(), "") << "being opened";
+        EXPECT_TRUE(mov()->animating()) << "told to play, it will";
+        Canvas cv(160, 60);
+        cv.paint(mov());
+        EXPECT_EQ(cv.at(80, 30), 0x003366u);
+        if (*giveUp) {
+            st.rt->dispatch([&] {
+                if (std::string(giveUp) == "Stop")
+                    st.rt->scene("Intro").control("mov1").call("Stop");
+                else
+                    st.rt->scene("Intro").unload();
+            });
+            st.runFor(300);
+            EXPECT_EQ(showing(), "");
+            if (st.rt->find("Intro")->isLoaded()) {
+                EXPECT_FALSE(mov()->animating());
+            }
+            st.rt->dispatch([&] { st.rt->scene("Intro").unload(); });
+            continue;
+        }
+        // Looked for again and again until it is open (a guard, not a measure).
+        for (int i = 0; i < 1000 && showing().empty(); ++i) {
+            EXPECT_GT(st.media->pump(), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(showing(), "mc.swf");
+        cv.paint(mov());
+        EXPECT_TRUE(near(cv.at(80, 30), 0xFF0000)) << "its first frames are red: " << std::hex << cv.at(80, 30);
+    }
+    std::lock_guard lock(st.mu);
+    EXPECT_TRUE(st.problems.empty()) << st.problems.front();
 }
 
 // --------------------------------------------------------- bad media files
