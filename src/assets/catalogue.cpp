@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -133,6 +134,33 @@ struct HandleRelease {
     void operator()(RsvgHandle* h) const { g_object_unref(h); }
 };
 
+// librsvg, loaded the first time a drawing is drawn: only a fractional
+// display scale draws at run time, and the game starts faster without it.
+struct Rsvg {
+    decltype(&rsvg_handle_new_from_file) newFromFile = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSize = nullptr;
+    decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+    std::string error;  // why it is not there
+};
+
+const Rsvg& rsvg() {
+    static const Rsvg lib = [] {
+        Rsvg r;
+        void* h = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* e = dlerror();
+            r.error = e ? e : "librsvg-2.so.2 cannot be loaded";
+            return r;
+        }
+        r.newFromFile = reinterpret_cast<decltype(r.newFromFile)>(dlsym(h, "rsvg_handle_new_from_file"));
+        r.intrinsicSize = reinterpret_cast<decltype(r.intrinsicSize)>(dlsym(h, "rsvg_handle_get_intrinsic_size_in_pixels"));
+        r.renderDocument = reinterpret_cast<decltype(r.renderDocument)>(dlsym(h, "rsvg_handle_render_document"));
+        if (!r.newFromFile || !r.intrinsicSize || !r.renderDocument) r.error = "librsvg-2.so.2 is too old (before 2.52)";
+        return r;
+    }();
+    return lib;
+}
+
 std::string taken(GError* e) {
     std::string m = e && e->message ? e->message : "cannot be drawn";
     if (e) g_error_free(e);
@@ -154,14 +182,19 @@ Surface decodePicture(const std::string& path, std::string* error) {
 }
 
 Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) {
+    const Rsvg& lib = rsvg();
+    if (!lib.error.empty()) {
+        if (error) *error = svg + ": " + lib.error;
+        return nullptr;
+    }
     GError* e = nullptr;
-    std::unique_ptr<RsvgHandle, HandleRelease> handle(rsvg_handle_new_from_file(svg.c_str(), &e));
+    std::unique_ptr<RsvgHandle, HandleRelease> handle(lib.newFromFile(svg.c_str(), &e));
     if (!handle) {
         if (error) *error = svg + ": " + taken(e);
         return nullptr;
     }
     double iw = 0, ih = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &iw, &ih) || iw <= 0 || ih <= 0) {
+    if (!lib.intrinsicSize(handle.get(), &iw, &ih) || iw <= 0 || ih <= 0) {
         if (error) *error = svg + ": the drawing has no size";
         return nullptr;
     }
@@ -171,7 +204,7 @@ Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) 
     // the picture in each direction.
     cairo_scale(cr, w / iw, h / ih);
     const RsvgRectangle viewport{0, 0, iw, ih};
-    const bool ok = rsvg_handle_render_document(handle.get(), cr, &viewport, &e);
+    const bool ok = lib.renderDocument(handle.get(), cr, &viewport, &e);
     cairo_destroy(cr);
     if (!ok) {
         if (error) *error = svg + ": " + taken(e);
