@@ -1,6 +1,7 @@
 // Agent Zaza: the game.
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <string>
 
 #include "app/platform.h"
@@ -20,7 +21,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        const double scale = az::displayScale(cl, az::SdlWindowSystem::desktopDpi());
+        // The desktop's DPI comes over an X connection of its own, asked for
+        // while SDL opens its display.
+        auto dpi = std::async(std::launch::async, az::SdlWindowSystem::desktopDpi);
+        const az::SdlWindowSystem::Video video;
+        const double scale = az::displayScale(cl, dpi.get());
         az::SdlPlatform game(az::gameScenes(), {az::programFolder().string(), scale});
         game.runtime().start();
         game.windows().run(game.clock());

@@ -65,8 +65,9 @@ public:
         return w ? w->sdl.get() : nullptr;
     }
 
-private:
-    // SDL's video, up from before the first window to after the last.
+    // SDL's video, up from before the first window to after the last. The
+    // window system holds it; the game may bring it up earlier, while it
+    // asks the desktop for its DPI (SDL counts how often it is up).
     struct Video {
         Video();
         ~Video();
@@ -74,6 +75,7 @@ private:
         Video& operator=(const Video&) = delete;
     };
 
+private:
     struct Window {
         WindowId id = 0;
         std::string scene;
