@@ -95,8 +95,11 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
     }
 
-    // The game in a folder of its own beside the build, with FILE replaced.
-    Running game(const std::string& what, const std::string& file, const std::string& bytes, const char* audioDriver) {
+    // The game in a folder of its own beside the build, with FILE replaced;
+    // without its movie decoder when DECODER is false. What it says goes to
+    // said.txt in that folder.
+    Running game(const std::string& what, const std::string& file, const std::string& bytes, const char* audioDriver,
+                 bool decoder = true) {
         const fs::path dir = fs::path(AZ_SCRATCH) / std::to_string(folders_++);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -104,7 +107,7 @@ protected:
         fs::create_hard_link(AZ_GAME, dir / "agent-zaza", ec);
         if (ec) fs::copy_file(AZ_GAME, dir / "agent-zaza");
         // The movie decoder is found beside the program.
-        fs::create_symlink(kProgram / "agent-zaza-movie.so", dir / "agent-zaza-movie.so");
+        if (decoder) fs::create_symlink(kProgram / "agent-zaza-movie.so", dir / "agent-zaza-movie.so");
         fs::create_directory_symlink(kProgram / "assets", dir / "assets");
         for (const char* f : {"intro.swf", "outro.swf", "01.mid", "02.mid", "03.mid"})
             if (f != file) fs::copy_file(kProgram / f, dir / f, ec);
@@ -113,6 +116,7 @@ protected:
         r.pid = ::fork();
         if (r.pid == 0) {
             ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
+            std::freopen((dir / "said.txt").c_str(), "w", stderr);
             const std::string exe = (dir / "agent-zaza").string();
             ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
@@ -181,6 +185,19 @@ TEST_F(Process, SigtermEndsTheGameAtOnceWhateverItDoes) {
         sleepUntil(r->started + std::chrono::seconds(22));
         expectEndsAtOnce(*r, SIGTERM);
     }
+}
+
+// Without its movie decoder the game says so in one line and goes on, the
+// intro showing the player's colour.
+TEST_F(Process, WithoutItsMovieDecoderOneLineAndTheGameGoesOn) {
+    if (!fs::exists(kProgram / "intro.swf")) GTEST_SKIP() << "the build has not made intro.swf";
+    Running r = game("no movie decoder", "intro.swf", slurp(kProgram / "intro.swf"), "dummy", false);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_EQ(::waitpid(r.pid, nullptr, WNOHANG), 0) << "it has ended";
+    const std::string said = slurp(fs::path(AZ_SCRATCH) / std::to_string(folders_ - 1) / "said.txt");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("intro.swf: no movie decoder: "), std::string::npos) << said;
+    expectEndsAtOnce(r, SIGTERM);
 }
 
 TEST_F(Process, SigkillLeavesNoErrorBoxBehind) {
