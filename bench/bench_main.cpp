@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
 #include <cairo.h>
 #include <fluidsynth.h>
 #include <time.h>
@@ -603,7 +604,11 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/az-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     tmpDir = tmpl;
-    if (!std::getenv("DISPLAY")) {
+    // Held for the whole run, as a desktop's other clients hold theirs: an X
+    // server left without clients resets itself, and a program starting
+    // meanwhile would wait for that (or be refused and try again).
+    Display* desktop = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
+    if (!desktop) {
         std::fprintf(stderr, "az_bench: needs an X display (DISPLAY)\n");
         return 2;
     }
@@ -612,6 +617,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     figure("a full repaint of the largest scene (`" + paintedScene + "`)", paintMs, "ms", blitMs, "copying its pixels");
     printTable();
+    XCloseDisplay(desktop);
     std::string rm = "rm -rf " + tmpDir;
     return std::system(rm.c_str()) == 0 ? 0 : 1;
 }
