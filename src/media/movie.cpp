@@ -17,6 +17,8 @@
 // the player's background, and the movie starts from its first frame when it
 // is there. Headless, it is opened at once, so runs are exact.
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -217,6 +219,9 @@ struct Opening {
 
     explicit Opening(std::string path) {
         thread = std::thread([this, path = std::move(path)] {
+            // Behind the scene's own work and the display's: the scene
+            // comes first, the movie a moment later.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
             result = openMovieFile(path, cancelled);
             done = true;
         });
