@@ -1,6 +1,7 @@
 #include "media/media.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <sys/resource.h>
@@ -21,17 +22,41 @@ namespace az {
 
 namespace {
 
-// FluidSynth would otherwise talk on stderr itself (FFmpeg is kept quiet
-// by the movie decoder); the game says what went wrong in its own single line.
+// FluidSynth would otherwise talk on stderr itself; the game says what went
+// wrong in its own single line.
 void quietFluid(int, const char*, void*) {}
 
-void quietLibraries() {
-    static std::once_flag once;
-    std::call_once(once, [] {
+}  // namespace
+
+const FluidSynth& fluid() {
+    static_assert(FLUIDSYNTH_VERSION_MAJOR == 2, "FluidSynth 2 is libfluidsynth.so.3");
+    static const FluidSynth lib = [] {
+        FluidSynth f;
+        void* h = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* e = dlerror();
+            f.error = std::string("FluidSynth cannot be loaded (") + (e ? e : "libfluidsynth.so.3") + ")";
+            return f;
+        }
+        std::string missing;
+#define AZ_FLUID_LOAD(name)                                       \
+    f.name = reinterpret_cast<decltype(f.name)>(dlsym(h, #name)); \
+    if (!f.name) missing = #name;
+        AZ_FLUID_FUNCTIONS(AZ_FLUID_LOAD)
+#undef AZ_FLUID_LOAD
+        if (!missing.empty()) {
+            f = FluidSynth{};
+            f.error = "FluidSynth has no " + missing;
+            return f;
+        }
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, quietFluid, nullptr);
-    });
+            f.fluid_set_log_function(level, quietFluid, nullptr);
+        return f;
+    }();
+    return lib;
 }
+
+namespace {
 
 // The General MIDI soundfonts Debian installs, best first.
 std::string findSoundfont() {
@@ -73,7 +98,6 @@ void MediaSystem::Impl::audioCallback(void* user, uint8_t* stream, int len) {
 }
 
 MediaSystem::Impl::Impl(Clock& c, MediaOptions o) : clock(c), opt(std::move(o)) {
-    quietLibraries();
     sink = [](LogLevel, const std::string& msg) { std::fprintf(stderr, "agent-zaza: %s\n", msg.c_str()); };
     // Game time already gone by before the media came is not recorded.
     mixed = samplesAt(clock.now());
@@ -83,9 +107,9 @@ MediaSystem::Impl::~Impl() {
     if (loader.joinable()) loader.join();
     if (device) SDL_CloseAudioDevice(device);
     if (sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (player) delete_fluid_player(player);
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (player) fluid().delete_fluid_player(player);
+    if (synth) fluid().delete_fluid_synth(synth);
+    if (settings) fluid().delete_fluid_settings(settings);
     closeWav();
 }
 
@@ -112,9 +136,10 @@ bool MediaSystem::Impl::ensureSynth(const std::vector<std::pair<int, int>>& pres
         loader = std::thread([this, sf, presets] { loadInBackground(sf, presets); });
         return true;
     }
-    fluid_synth_t* made = makeSynth(sf);
+    std::string why;
+    fluid_synth_t* made = makeSynth(sf, &why);
     if (!made) {
-        problem("music: cannot load the soundfont " + sf + "; playing without music");
+        problem("music: " + why + "; playing without music");
         return false;
     }
     synth = made;
@@ -123,43 +148,49 @@ bool MediaSystem::Impl::ensureSynth(const std::vector<std::pair<int, int>>& pres
     return true;
 }
 
-fluid_synth_t* MediaSystem::Impl::makeSynth(const std::string& sf) {
-    settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", MediaSystem::kRate);
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
+fluid_synth_t* MediaSystem::Impl::makeSynth(const std::string& sf, std::string* why) {
+    if (!fluid().error.empty()) {
+        *why = fluid().error;
+        return nullptr;
+    }
+    settings = fluid().new_fluid_settings();
+    fluid().fluid_settings_setnum(settings, "synth.sample-rate", MediaSystem::kRate);
+    fluid().fluid_settings_setnum(settings, "synth.gain", 0.5);
     // Only the samples of the instruments chosen are read, when they are
     // chosen: a General MIDI soundfont is mostly instruments no tune plays.
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid().fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     // Locking the samples in memory stalls the other threads' page faults
     // while it runs (and a desktop user may lock only a few MB anyway).
-    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid().fluid_settings_setint(settings, "synth.lock-memory", 0);
     // With a device the instruments are read before the tune plays, each
     // held by a channel of its own (see holdPresets).
     if (device) {
-        fluid_settings_setint(settings, "synth.midi-channels", kTuneChannels + kHoldChannels);
+        fluid().fluid_settings_setint(settings, "synth.midi-channels", kTuneChannels + kHoldChannels);
         holdLimit = kTuneChannels + kHoldChannels;
     }
-    fluid_synth_t* made = new_fluid_synth(settings);
-    if (made) sfontId = fluid_synth_sfload(made, sf.c_str(), 1);
+    fluid_synth_t* made = fluid().new_fluid_synth(settings);
+    if (made) sfontId = fluid().fluid_synth_sfload(made, sf.c_str(), 1);
     if (made && sfontId != FLUID_FAILED) return made;
-    if (made) delete_fluid_synth(made);
-    delete_fluid_settings(settings);
+    if (made) fluid().delete_fluid_synth(made);
+    fluid().delete_fluid_settings(settings);
     settings = nullptr;
     holdLimit = kTuneChannels;
+    *why = "cannot load the soundfont " + sf;
     return nullptr;
 }
 
 void MediaSystem::Impl::loadInBackground(std::string sf, std::vector<std::pair<int, int>> presets) {
     // Behind the scene that is coming on screen, not before it.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-    fluid_synth_t* made = makeSynth(sf);
+    std::string why;
+    fluid_synth_t* made = makeSynth(sf, &why);
     // The first tune's instruments are read before the audio thread has
     // the synthesiser: its first buffer can play the first note.
     if (made) holdPresets(made, presets);
     std::lock_guard lock(mu);
     loading = false;
     if (!made) {
-        if (live) problem("music: cannot load the soundfont " + sf + "; playing without music");
+        if (live) problem("music: " + why + "; playing without music");
         // What was given for the tune is dropped: there is nothing to play.
         {
             std::lock_guard plock(pendingMu);
@@ -185,7 +216,7 @@ void MediaSystem::Impl::holdPresets(fluid_synth_t* s, const std::vector<std::pai
             if (held.count(p)) break;
             const int channel = holdLimit - 1 - int(held.size());
             if (channel < kTuneChannels) return;
-            if (fluid_synth_program_select(s, channel, sfontId, p.first, p.second) == FLUID_OK) {
+            if (fluid().fluid_synth_program_select(s, channel, sfontId, p.first, p.second) == FLUID_OK) {
                 held.insert(p);
                 break;
             }
@@ -208,11 +239,11 @@ bool MediaSystem::Impl::tuneSounding() const {
 }
 
 bool MediaSystem::Impl::playerSounding() const {
-    if (!player || fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) return false;
+    if (!player || fluid().fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) return false;
     // The player does not always say when it is done: its ticks do. It
     // counts its length over every event, so that is asked once a tune.
-    if (playerTicks <= 0) playerTicks = fluid_player_get_total_ticks(player);
-    return playerTicks <= 0 || fluid_player_get_current_tick(player) < playerTicks;
+    if (playerTicks <= 0) playerTicks = fluid().fluid_player_get_total_ticks(player);
+    return playerTicks <= 0 || fluid().fluid_player_get_current_tick(player) < playerTicks;
 }
 
 void MediaSystem::Impl::onSynth(std::function<void()> fn) {
@@ -266,7 +297,7 @@ void MediaSystem::Impl::synthesise(float* out, int frames) {
         // Nothing to hear any more: the synthesiser rests.
         if (synthLevel > 0 || target > 0 || quietSamples < 3 * MediaSystem::kRate) {
             if (synthBuf.size() < size_t(2 * frames)) synthBuf.resize(2 * frames);
-            fluid_synth_write_float(synth, frames, synthBuf.data(), 0, 2, synthBuf.data(), 1, 2);
+            fluid().fluid_synth_write_float(synth, frames, synthBuf.data(), 0, 2, synthBuf.data(), 1, 2);
             constexpr float kStep = 1.0f / (MediaSystem::kRate / 200);  // 5 ms
             for (int i = 0; i < frames; ++i) {
                 if (synthLevel < target)

@@ -346,9 +346,9 @@ void MediaSystem::Impl::openTune(const void* owner, const std::string& file, Mid
     playIssued = false;
     onSynth([this, bytes = std::move(info.bytes), presets = std::move(info.presets), file] {
         holdPresets(synth, presets);
-        fluid_player_t* p = new_fluid_player(synth);
-        if (!p || fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
-            if (p) delete_fluid_player(p);
+        fluid_player_t* p = fluid().new_fluid_player(synth);
+        if (!p || fluid().fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
+            if (p) fluid().delete_fluid_player(p);
             problem("music: " + file + ": the synthesiser does not take it; the menu stays silent");
             if (!device) {
                 playerOwner = nullptr;
@@ -373,7 +373,7 @@ void MediaSystem::Impl::playTune(const void* owner) {
         return;
     }
     onSynth([this] {
-        if (player) fluid_player_play(player);
+        if (player) fluid().fluid_player_play(player);
     });
 }
 
@@ -386,8 +386,8 @@ void MediaSystem::Impl::stopTune(const void* owner) {
     if (!listening()) return;
     onSynth([this] {
         if (!player) return;
-        fluid_player_stop(player);
-        fluid_synth_all_notes_off(synth, -1);
+        fluid().fluid_player_stop(player);
+        fluid().fluid_synth_all_notes_off(synth, -1);
     });
 }
 
@@ -402,13 +402,13 @@ void MediaSystem::Impl::closeTune(const void* owner) {
     if (!listening()) return;
     onSynth([this] {
         if (!player) return;
-        fluid_player_stop(player);
-        delete_fluid_player(player);
+        fluid().fluid_player_stop(player);
+        fluid().delete_fluid_player(player);
         player = nullptr;
         // The mix fades the synthesiser out now; its notes stop and it
         // is clean for the next tune.
-        fluid_synth_all_sounds_off(synth, -1);
-        fluid_synth_system_reset(synth);
+        fluid().fluid_synth_all_sounds_off(synth, -1);
+        fluid().fluid_synth_system_reset(synth);
         releasePresets();
     });
 }
