@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/text.h"
+
 namespace az {
 
 namespace {
@@ -240,6 +242,33 @@ void Runtime::show(std::string_view name) {
     if (!s.isLoaded()) return;
     s.state_ = SceneState::Shown;
     ws_.showWindow(s.window_);
+    prepareNext(s);
+}
+
+// A scene that a timer shows comes by itself, whatever the player does: its
+// pictures are asked for ahead, to be ready by the time it shows.
+void Runtime::prepareNext(const Scene& s) {
+    if (!pictures_) return;
+    for (const HandlerBinding& h : s.def()->handlers) {
+        if (h.event != EventKind::Timer) continue;
+        for (const Step& step : h.steps) {
+            if (step.op != Step::ShowScene || step.scene.empty()) continue;
+            const SceneDesc& next = slot(step.scene).def()->desc;
+            if (next.window.picture) pictures_->prepareLater(next.window.picture);
+            for (const ControlDesc& c : next.controls)
+                if (c.kind == ControlKind::Image && c.visible && c.picture)
+                    pictures_->prepareLater(c.picture, twipsToPx(c.width), twipsToPx(c.height));
+        }
+    }
+}
+
+bool Runtime::warmUp() {
+    if (!textReady_) {
+        warmUpText(Font{}, scale_);
+        textReady_ = true;
+        return true;
+    }
+    return pictures_ && pictures_->warmUp();
 }
 
 void Runtime::hide(std::string_view name) {
