@@ -397,19 +397,23 @@ std::vector<Pixels> hidingAreas(const Scene& s, std::pair<double, double> scale)
     return out;
 }
 
-// Whether one windowed control alone hides all of an area.
-bool hidden(const std::vector<Pixels>& hiding, const Pixels& area) {
-    return std::ranges::any_of(hiding, [&](const Pixels& p) { return p.holds(area); });
+// Whether windowed controls hide all of an area: one of them alone, as far
+// as the canvas (an image surface) reaches.
+bool hidden(const std::vector<Pixels>& hiding, const Pixels& area, cairo_surface_t* canvas) {
+    const Pixels seen{area.x0, area.y0, std::min(area.x1, cairo_image_surface_get_width(canvas)),
+                      std::min(area.y1, cairo_image_surface_get_height(canvas))};
+    return std::ranges::any_of(hiding, [&](const Pixels& p) { return p.holds(seen); });
 }
 
 // Whether nothing of a plain control would show. Lines are always drawn:
 // they cost little, and their width reaches past their end points.
-bool underWindowed(const Scene& s, const Control& c, const std::vector<Pixels>& hiding, std::pair<double, double> scale) {
+bool underWindowed(const Scene& s, const Control& c, const std::vector<Pixels>& hiding, std::pair<double, double> scale,
+                   cairo_surface_t* canvas) {
     if (c.kind() == ControlKind::Line) return false;
     const Rect r = s.clientRect(c);
     // A shape's border may stand out of a rectangle narrower than it.
     const int m = c.kind() == ControlKind::Shape ? std::max(1, c.p.borderWidth) : 0;
-    return hidden(hiding, touched({r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}, scale));
+    return hidden(hiding, touched({r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}, scale), canvas);
 }
 
 void drawWindowed(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& c, LabelText text) {
@@ -471,7 +475,7 @@ void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target, Labe
     // ahead: a scene that shows it is likely to come.
     fillRect(cr, 0, 0, w.widthPx(), w.heightPx(), w.backColor);
     if (w.picture && pics) {
-        if (hidden(hiding, touched({0, 0, w.widthPx(), w.heightPx()}, scale)))
+        if (hidden(hiding, touched({0, 0, w.widthPx(), w.heightPx()}, scale), target))
             pics->prepareLater(w.picture);
         else if (cairo_surface_t* pic = pics->picture(w.picture))
             paintPixels(cr, pic, 0, 0);
@@ -479,7 +483,7 @@ void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target, Labe
     // 3. Labels, images, shapes and lines, the first listed on top.
     for (const Control& c : s.controls() | std::views::reverse) {
         if (c.frameOrder >= 0 || !c.p.visible || !isPlain(c.kind())) continue;
-        if (underWindowed(s, c, hiding, scale)) {
+        if (underWindowed(s, c, hiding, scale, target)) {
             const Rect r = s.clientRect(c);
             if (c.kind() == ControlKind::Image && c.p.picture && pics) pics->prepareLater(c.p.picture, r.w, r.h);
             continue;
