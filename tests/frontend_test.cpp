@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "assets/catalogue.h"
+#include "assets/ids.h"
 #include "runtime/painter.h"
 #include "scenes/scenes.h"
 #include "script/headless.h"
@@ -94,6 +95,9 @@ TEST(FrontEnd, TheIntroDecodesNothingHiddenAndIdleTimeReadiesTheMenu) {
     std::vector<int> menuPictures = {menu.window.picture};
     for (const ControlDesc& c : menu.controls)
         if (c.kind == ControlKind::Image) menuPictures.push_back(c.picture);
+    // Its window's icon and its hand cursor, for when the pointer comes.
+    menuPictures.push_back(menu.window.icon);
+    menuPictures.push_back(asset::HandCursor);
     for (double scale : {1.0, 1.5}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         Run warm(scale);

@@ -9,6 +9,18 @@ namespace az {
 
 namespace {
 
+// The pictures a scene shows as designed: its background, its images, its
+// window's icon and the cursors of its controls.
+void prepareShown(PictureSource& pictures, const SceneDesc& d) {
+    if (d.window.picture) pictures.prepareLater(d.window.picture);
+    if (d.window.icon) pictures.prepareLater(d.window.icon);
+    for (const ControlDesc& c : d.controls) {
+        if (c.kind == ControlKind::Image && c.visible && c.picture)
+            pictures.prepareLater(c.picture, twipsToPx(c.width), twipsToPx(c.height));
+        if (c.mousePointer == 99 && c.mouseIcon) pictures.prepareLater(c.mouseIcon);
+    }
+}
+
 // Thrown by End: unwinds every handler and nested load at once.
 struct ProgramEnd {};
 
@@ -245,21 +257,14 @@ void Runtime::show(std::string_view name) {
     prepareNext(s);
 }
 
-// A scene that a timer shows comes by itself, whatever the player does: its
-// pictures are asked for ahead, to be ready by the time it shows.
+// A scene that a timer shows comes by itself, whatever the player does:
+// what it shows at once is asked for ahead, to be ready by the time it does.
 void Runtime::prepareNext(const Scene& s) {
     if (!pictures_) return;
-    for (const HandlerBinding& h : s.def()->handlers) {
-        if (h.event != EventKind::Timer) continue;
-        for (const Step& step : h.steps) {
-            if (step.op != Step::ShowScene || step.scene.empty()) continue;
-            const SceneDesc& next = slot(step.scene).def()->desc;
-            if (next.window.picture) pictures_->prepareLater(next.window.picture);
-            for (const ControlDesc& c : next.controls)
-                if (c.kind == ControlKind::Image && c.visible && c.picture)
-                    pictures_->prepareLater(c.picture, twipsToPx(c.width), twipsToPx(c.height));
-        }
-    }
+    for (const HandlerBinding& h : s.def()->handlers)
+        if (h.event == EventKind::Timer)
+            for (const Step& step : h.steps)
+                if (step.op == Step::ShowScene && !step.scene.empty()) prepareShown(*pictures_, slot(step.scene).def()->desc);
 }
 
 bool Runtime::warmUp() {
