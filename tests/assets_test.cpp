@@ -140,6 +140,37 @@ TEST(Catalogue, BannerFramesAreLeftInPlaceOutsideTheirBand) {
     EXPECT_EQ(cat.decodes(45), 1);
 }
 
+// Pictures asked for ahead are decoded in idle time, one a turn, each once:
+// asking does not decode, and the painter then finds the same surface.
+TEST(Catalogue, PicturesAskedForAheadAreDecodedOnceOneATurn) {
+    Catalogue cat(AZ_ASSET_DIR);
+    EXPECT_FALSE(cat.warmUp());
+    cat.prepareLater(1);
+    cat.prepareLater(44, 686, 613);  // the drawing, at a size a scene draws it
+    cat.prepareLater(1);
+    EXPECT_EQ(cat.decodes(1), 0);
+    EXPECT_TRUE(cat.warmUp());
+    EXPECT_EQ(cat.decodes(1), 1);
+    EXPECT_EQ(cat.decodes(44), 0);
+    EXPECT_TRUE(cat.warmUp());
+    EXPECT_FALSE(cat.warmUp());
+    EXPECT_EQ(cat.decodes(44), 1);
+    cairo_surface_t* wall = cat.picture(1);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(cat.picture(44, 686, 613), cat.picture(44, 686, 613));
+    // Asked for again once decoded, or first decoded for a frame and then
+    // asked for: never a second decode.
+    cat.prepareLater(1);
+    EXPECT_FALSE(cat.warmUp());
+    cat.picture(19);
+    cat.prepareLater(19);
+    EXPECT_TRUE(cat.warmUp());
+    EXPECT_EQ(cat.decodes(19), 1);
+    EXPECT_EQ(cat.decodes(1), 1);
+    EXPECT_EQ(cat.decodes(44), 1);
+    EXPECT_EQ(cat.picture(1), wall);
+}
+
 // Every label caption of every scene, and every caption a handler writes,
 // lays out in its label without a line cut off.
 TEST(Text, EveryCaptionFitsItsLabel) {

@@ -1,6 +1,11 @@
 // The front end's calls to its media components, recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "assets/catalogue.h"
+#include "assets/ids.h"
+#include "runtime/painter.h"
 #include "scenes/scenes.h"
 #include "script/headless.h"
 #include "support/recorder.h"
@@ -60,6 +65,60 @@ TEST(FrontEnd, IntroMovieAndMenuMusicCallsInOrder) {
     g.click("Form3", "Label2");
     EXPECT_TRUE(g.host.runtime().ended());
     EXPECT_TRUE(g.log.empty()) << g.log.front();
+}
+
+// The intro's movie covers its whole window: its first frame shows the
+// movie alone and decodes nothing beneath it. Idle time then makes ready
+// the font and the menu's pictures, the brick wall among them, so the menu
+// finds them decoded, and shows the same pixels as a menu that had to
+// decode them itself.
+TEST(FrontEnd, TheIntroDecodesNothingHiddenAndIdleTimeReadiesTheMenu) {
+    using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+    struct Run {
+        explicit Run(double scale) : cat(AZ_ASSET_DIR, scale), host(gameScenes()) {
+            host.runtime().setPictures(&cat);
+            host.runtime().setScale(scale);
+            host.runtime().start();
+        }
+        SurfacePtr render(const std::string& scene) {
+            return SurfacePtr(renderScene(host.runtime(), *host.runtime().find(scene)));
+        }
+        Catalogue cat;
+        HeadlessHost host;
+    };
+    auto pixels = [](cairo_surface_t* s) {
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        return std::vector<unsigned char>(d, d + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s));
+    };
+    const std::vector<SceneDef> scenes = gameScenes();
+    const SceneDesc& menu = std::ranges::find_if(scenes, [](const SceneDef& d) { return d.desc.window.name == "Form2"; })->desc;
+    std::vector<int> menuPictures = {menu.window.picture};
+    for (const ControlDesc& c : menu.controls)
+        if (c.kind == ControlKind::Image) menuPictures.push_back(c.picture);
+    // Its window's icon and its hand cursor, for when the pointer comes.
+    menuPictures.push_back(menu.window.icon);
+    menuPictures.push_back(asset::HandCursor);
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Run warm(scale);
+        SurfacePtr intro = warm.render("Form1");
+        // Without a movie component the player shows its black ground.
+        const std::vector<unsigned char> introPixels = pixels(intro.get());
+        for (size_t i = 0; i < introPixels.size(); i += 4)
+            ASSERT_EQ(introPixels[i] | introPixels[i + 1] | introPixels[i + 2], 0) << "byte " << i;
+        EXPECT_EQ(warm.cat.decodes(menu.window.picture), 0);
+        while (warm.host.runtime().warmUp()) {}
+        for (int id : menuPictures) EXPECT_EQ(warm.cat.decodes(id), 1) << "asset " << id;
+        warm.host.wait(19998);
+        ASSERT_EQ(warm.host.runtime().state("Form2"), SceneState::Shown);
+        SurfacePtr shown = warm.render("Form2");
+        for (int id : menuPictures) EXPECT_EQ(warm.cat.decodes(id), 1) << "asset " << id;
+
+        Run cold(scale);
+        cold.host.wait(19998);
+        SurfacePtr coldShown = cold.render("Form2");
+        EXPECT_TRUE(pixels(shown.get()) == pixels(coldShown.get()));
+    }
 }
 
 TEST(FrontEnd, OptionsChooseTheTuneOrSilenceForOneLoad) {

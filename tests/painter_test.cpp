@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "runtime/painter.h"
 #include "runtime/text.h"
@@ -10,43 +12,53 @@
 namespace az {
 namespace {
 
-// Pictures made on the spot: asset n is a w x h block of one colour; asset
-// 9 is half transparent (left half red, right half clear).
+// Pictures made on the spot: asset n is a 10 x 10 block of one colour;
+// asset 9 is half transparent (left half red, right half clear); asset 4 is
+// red all over a scene of 100 x 60. It notes what the painter takes and
+// what it asks for ahead.
 class FakePictures : public PictureSource {
 public:
     ~FakePictures() override {
         for (auto& [k, s] : made_) cairo_surface_destroy(s);
     }
     cairo_surface_t* picture(int asset, int, int) override {
+        taken.insert(asset);
         auto it = made_.find(asset);
         if (it != made_.end()) return it->second;
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
+        cairo_surface_t* s = asset == 4 ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 60)
+                                        : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
         cairo_t* cr = cairo_create(s);
         if (asset == 9) {
             cairo_set_source_rgb(cr, 1, 0, 0);
             cairo_rectangle(cr, 0, 0, 5, 10);
             cairo_fill(cr);
         } else {
-            cairo_set_source_rgb(cr, asset == 1 ? 1 : 0, asset == 2 ? 1 : 0, asset == 3 ? 1 : 0);
+            cairo_set_source_rgb(cr, asset == 1 || asset == 4 ? 1 : 0, asset == 2 ? 1 : 0, asset == 3 ? 1 : 0);
             cairo_paint(cr);
         }
         cairo_destroy(cr);
         made_[asset] = s;
         return s;
     }
+    void prepareLater(int asset, int w, int h) override { ahead.insert({asset, w, h}); }
+
+    std::set<int> taken;
+    std::set<std::tuple<int, int, int>> ahead;
 
 private:
     std::map<int, cairo_surface_t*> made_;
 };
 
-// A scene 100 x 60 pixels on a white background.
+// A scene 100 x 60 pixels on a white background, with a background picture
+// where given, painted at a display scale.
 struct Canvas {
-    explicit Canvas(std::vector<ControlDesc> controls) {
+    explicit Canvas(std::vector<ControlDesc> controls, double scale = 1, int picture = 0) {
         SceneDef d;
-        d.desc.window = WindowDesc{"S", "S", 1500, 900, Border::FixedSingle, 0, 0x00FFFFFF, 0, true};
+        d.desc.window = WindowDesc{"S", "S", 1500, 900, Border::FixedSingle, picture, 0x00FFFFFF, 0, true};
         d.desc.controls = std::move(controls);
         host = std::make_unique<HeadlessHost>(std::vector<SceneDef>{d});
         host->runtime().setPictures(&pics);
+        host->runtime().setScale(scale);
         host->runtime().start("S");
         paint();
     }
@@ -178,6 +190,50 @@ TEST(Painter, ShapesAndLinesDrawInsideTheirRectangles) {
     EXPECT_EQ(c.at(20, 2), kWhite);     // transparent interior
     EXPECT_EQ(c.at(41, 20), kWhite);    // nothing outside
     EXPECT_EQ(c.at(50, 50), 0u);        // the line
+}
+
+// A windowed control paints every pixel of its rectangle, so what lies
+// wholly beneath it is not drawn, only asked for ahead. Partly beneath, at
+// any scale, it is drawn and shows: at 1.5 a control 1 pixel in from an edge
+// only half covers the device pixel there.
+TEST(Painter, WhatAWindowedControlWhollyHidesIsAskedForAheadNotDrawn) {
+    struct Case {
+        const char* what;
+        double scale;
+        ControlDesc over;
+        bool backgroundShows, pictureShows;
+    };
+    const std::vector<Case> cases = {
+        {"a movie over the whole client area", 1, moviePlayer("M").at(0, 0, 1500, 900), false, false},
+        {"the same at 1.5", 1.5, moviePlayer("M").at(0, 0, 1500, 900), false, false},
+        {"a movie reaching past the client area at 1.25", 1.25, moviePlayer("M").at(0, 0, 1560, 960), false, false},
+        {"a list box", 1, listBox("M").at(0, 0, 1500, 900), false, false},
+        {"a frame", 2, frame("M").at(0, 0, 1500, 900), false, false},
+        {"an animated picture", 1.5, aniGif("M").at(0, 0, 1500, 900).back(0x00000000), false, false},
+        {"a movie a pixel short at the bottom", 1, moviePlayer("M").at(0, 0, 1500, 885), true, false},
+        {"a movie a pixel in from the left at 1.5", 1.5, moviePlayer("M").at(15, 0, 1485, 900), true, true},
+        {"a hidden movie", 1, moviePlayer("M").at(0, 0, 1500, 900).hidden(), true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Canvas c({image("Pic").at(15, 150, 150, 150).pic(2), k.over}, k.scale, 4);
+        EXPECT_EQ(c.pics.taken.count(4), k.backgroundShows ? 1u : 0u);
+        EXPECT_EQ(c.pics.ahead.count({4, 0, 0}), k.backgroundShows ? 0u : 1u);
+        EXPECT_EQ(c.pics.taken.count(2), k.pictureShows ? 1u : 0u);
+        EXPECT_EQ(c.pics.ahead.count({2, 10, 10}), k.pictureShows ? 0u : 1u);
+        // Red of the background and green of the picture, alone or blended
+        // with the black of the movie, only where they show.
+        const int w = cairo_image_surface_get_width(c.surf), h = cairo_image_surface_get_height(c.surf);
+        bool red = false, green = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = c.at(x, y);
+                red |= (p & 0xFFFF) == 0 && p != 0;
+                green |= (p & 0xFF00FF) == 0 && p != 0;
+            }
+        EXPECT_EQ(red, k.backgroundShows);
+        EXPECT_EQ(green, k.pictureShows);
+    }
 }
 
 TEST(Painter, ListBoxHighlightsTheSelectedEntryAndScrollsWhenFull) {

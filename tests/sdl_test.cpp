@@ -196,6 +196,23 @@ TEST_F(SdlWindows, CloseBoxUnloadsTheSceneAfterAnIdleWhile) {
     EXPECT_EQ(rt.state("Form1"), SceneState::Unloaded);
 }
 
+// The intro's movie hides the brick wall, which the menu shows: the loop
+// decodes it when it has time to spare, after the first frame is on screen.
+TEST_F(SdlWindows, IdleTimeAfterTheFirstFrameDecodesWhatWasAskedForAhead) {
+    SdlWindowSystem ws;
+    SteadyClock clock;
+    Catalogue cat(AZ_ASSET_DIR);
+    Runtime rt(gameScenes(), ws, clock);
+    rt.setPictures(&cat);
+    ws.attach(rt);
+    rt.start();
+    ws.pump(clock);  // the first frame, and no time to spare
+    EXPECT_EQ(cat.decodes(1), 0);
+    for (int i = 0; i < 100 && cat.decodes(1) == 0; ++i) ws.runFor(clock, 50);
+    EXPECT_EQ(cat.decodes(1), 1);
+    EXPECT_EQ(rt.state("Form1"), SceneState::Shown);
+}
+
 TEST_F(SdlWindows, TheCursorOfTheControlUnderThePointerWithItsHotSpot) {
     // The X server's own idea of the cursor shown: its size and hot spot.
     Display* dpy = XOpenDisplay(nullptr);

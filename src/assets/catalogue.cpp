@@ -272,6 +272,18 @@ cairo_surface_t* Catalogue::picture(int asset, int w, int h) {
     return load(assetFileName(asset), asset, r.w, r.h);
 }
 
+void Catalogue::prepareLater(int asset, int w, int h) {
+    if (asked_.insert({asset, w, h}).second) waiting_.push_back({asset, w, h});
+}
+
+bool Catalogue::warmUp() {
+    if (waiting_.empty()) return false;
+    const auto [asset, w, h] = waiting_.front();
+    waiting_.erase(waiting_.begin());
+    picture(asset, w, h);
+    return true;
+}
+
 cairo_surface_t* Catalogue::smallIcon(int asset) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d-16.png", asset);

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runtime/picture.h"
@@ -51,6 +53,10 @@ public:
 
     cairo_surface_t* picture(int asset, int w = 0, int h = 0) override;
     const Animation& animation(int asset) override;
+    // Each picture asked for ahead is queued once and made ready by the
+    // first warmUp() that reaches it, with the same decode picture() does.
+    void prepareLater(int asset, int w = 0, int h = 0) override;
+    bool warmUp() override;
     // An icon's small image.
     cairo_surface_t* smallIcon(int asset);
     // The animated picture's frames, each complete as it shows on screen.
@@ -84,6 +90,9 @@ private:
     };
     std::map<int, Frames> animations_;
     std::map<int, int> decodes_;
+    using Wanted = std::tuple<int, int, int>;  // asset, w, h as picture() takes them
+    std::set<Wanted> asked_;                   // every picture ever asked for ahead
+    std::vector<Wanted> waiting_;              // those not made ready yet, first asked first
 };
 
 // Decodes a picture file with SDL2_image into a premultiplied cairo surface;

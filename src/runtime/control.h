@@ -52,7 +52,9 @@ public:
     virtual void call(std::string_view method) = 0;
     // Read a property for scripts and tests; nullopt when unknown.
     virtual std::optional<Value> property(std::string_view name) const = 0;
-    // Draws the component into its rectangle (client pixels), clipped to it.
+    // Draws the component into its rectangle (client pixels), clipped to it:
+    // every pixel of it, its ground first, as a window of its own does. The
+    // painter leaves out what lies wholly beneath.
     virtual void paint(cairo_t*, const Rect&) {}
     // True while it changes on screen by itself (a movie or a banner
     // playing): its window is then repainted every frame.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ranges>
 #include <utility>
+#include <vector>
 
 #include "runtime/text.h"
 
@@ -361,6 +362,60 @@ void drawFrame(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& f,
     cairo_restore(cr);
 }
 
+// A windowed control the scene paints: each paints every pixel of its
+// rectangle with its own ground first, so nothing beneath shows through.
+bool paintedWindowed(const Control& c) {
+    return c.frameOrder < 0 && c.p.visible && isWindowed(c.kind()) && c.kind() != ControlKind::Midi;
+}
+
+// A block of device pixels, x1 and y1 past its last.
+struct Pixels {
+    int x0, y0, x1, y1;
+    bool holds(const Pixels& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+};
+
+// Every device pixel a rectangle touches: the most its drawing can change.
+Pixels touched(const Rect& r, std::pair<double, double> scale) {
+    const auto [sx, sy] = scale;
+    return {static_cast<int>(std::floor(r.x * sx)), static_cast<int>(std::floor(r.y * sy)),
+            static_cast<int>(std::ceil((r.x + r.w) * sx)), static_cast<int>(std::ceil((r.y + r.h) * sy))};
+}
+
+// The device pixels a rectangle covers whole: at a fractional scale those
+// along its edges are only partly painted and still show what lies beneath.
+Pixels coveredWhole(const Rect& r, std::pair<double, double> scale) {
+    const auto [sx, sy] = scale;
+    return {static_cast<int>(std::ceil(r.x * sx)), static_cast<int>(std::ceil(r.y * sy)),
+            static_cast<int>(std::floor((r.x + r.w) * sx)), static_cast<int>(std::floor((r.y + r.h) * sy))};
+}
+
+// Where the windowed controls hide what lies beneath them.
+std::vector<Pixels> hidingAreas(const Scene& s, std::pair<double, double> scale) {
+    std::vector<Pixels> out;
+    for (const Control& c : s.controls())
+        if (paintedWindowed(c)) out.push_back(coveredWhole(s.clientRect(c), scale));
+    return out;
+}
+
+// Whether windowed controls hide all of an area: one of them alone, as far
+// as the canvas (an image surface) reaches.
+bool hidden(const std::vector<Pixels>& hiding, const Pixels& area, cairo_surface_t* canvas) {
+    const Pixels seen{area.x0, area.y0, std::min(area.x1, cairo_image_surface_get_width(canvas)),
+                      std::min(area.y1, cairo_image_surface_get_height(canvas))};
+    return std::ranges::any_of(hiding, [&](const Pixels& p) { return p.holds(seen); });
+}
+
+// Whether nothing of a plain control would show. Lines are always drawn:
+// they cost little, and their width reaches past their end points.
+bool underWindowed(const Scene& s, const Control& c, const std::vector<Pixels>& hiding, std::pair<double, double> scale,
+                   cairo_surface_t* canvas) {
+    if (c.kind() == ControlKind::Line) return false;
+    const Rect r = s.clientRect(c);
+    // A shape's border may stand out of a rectangle narrower than it.
+    const int m = c.kind() == ControlKind::Shape ? std::max(1, c.p.borderWidth) : 0;
+    return hidden(hiding, touched({r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}, scale), canvas);
+}
+
 void drawWindowed(cairo_t* cr, const Runtime& rt, const Scene& s, const Control& c, LabelText text) {
     const Rect r = s.clientRect(c);
     switch (c.kind()) {
@@ -412,17 +467,32 @@ void paintPixels(cairo_t* cr, cairo_surface_t* pic, double x, double y) {
 void paintScene(const Runtime& rt, const Scene& s, cairo_surface_t* target, LabelText text) {
     cairo_t* cr = cairo_create(target);
     const WindowDesc& w = s.windowDesc();
+    const auto scale = deviceScale(cr);
+    const std::vector<Pixels> hiding = hidingAreas(s, scale);
+    PictureSource* pics = rt.pictures();
     // 1. The background colour, 2. the background picture at natural size.
+    // A picture that windowed controls hide is not drawn, only asked for
+    // ahead: a scene that shows it is likely to come.
     fillRect(cr, 0, 0, w.widthPx(), w.heightPx(), w.backColor);
-    if (w.picture && rt.pictures())
-        if (cairo_surface_t* pic = rt.pictures()->picture(w.picture)) paintPixels(cr, pic, 0, 0);
+    if (w.picture && pics) {
+        if (hidden(hiding, touched({0, 0, w.widthPx(), w.heightPx()}, scale), target))
+            pics->prepareLater(w.picture);
+        else if (cairo_surface_t* pic = pics->picture(w.picture))
+            paintPixels(cr, pic, 0, 0);
+    }
     // 3. Labels, images, shapes and lines, the first listed on top.
-    for (const Control& c : s.controls() | std::views::reverse)
-        if (c.frameOrder < 0 && c.p.visible && isPlain(c.kind())) drawPlain(cr, rt, s, c, text);
+    for (const Control& c : s.controls() | std::views::reverse) {
+        if (c.frameOrder >= 0 || !c.p.visible || !isPlain(c.kind())) continue;
+        if (underWindowed(s, c, hiding, scale, target)) {
+            const Rect r = s.clientRect(c);
+            if (c.kind() == ControlKind::Image && c.p.picture && pics) pics->prepareLater(c.p.picture, r.w, r.h);
+            continue;
+        }
+        drawPlain(cr, rt, s, c, text);
+    }
     // 4. Windowed controls above them all, again the first listed on top.
     for (const Control& c : s.controls() | std::views::reverse)
-        if (c.frameOrder < 0 && c.p.visible && isWindowed(c.kind()) && c.kind() != ControlKind::Midi)
-            drawWindowed(cr, rt, s, c, text);
+        if (paintedWindowed(c)) drawWindowed(cr, rt, s, c, text);
     cairo_destroy(cr);
     cairo_surface_flush(target);
 }

@@ -19,8 +19,9 @@ struct Rgb {
 Rgb rgbOf(VbColor c);
 uint32_t argbOf(VbColor c);  // 0xAARRGGBB, opaque
 
-// Paints the client area of a loaded scene into the surface (which has the
-// client size in logical pixels: device pixels over its device scale).
+// Paints the client area of a loaded scene into the image surface (which
+// has the client size in logical pixels: device pixels over its device
+// scale).
 // With LabelText::Left the labels are painted without their text, to show
 // what lies beneath it.
 enum class LabelText { Painted, Left };

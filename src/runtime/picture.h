@@ -37,6 +37,16 @@ public:
         (void)asset;
         return none;
     }
+    // Asks for a picture that is not on screen yet but will be soon: it is
+    // made ready by warmUp() in idle time, not by the frame that needs it.
+    virtual void prepareLater(int asset, int w = 0, int h = 0) {
+        (void)asset;
+        (void)w;
+        (void)h;
+    }
+    // Makes ready one picture asked for by prepareLater(); false when none
+    // is waiting.
+    virtual bool warmUp() { return false; }
 };
 
 // A cursor or an icon for the window system: straight (not premultiplied)

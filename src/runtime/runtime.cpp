@@ -3,9 +3,23 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/text.h"
+
 namespace az {
 
 namespace {
+
+// The pictures a scene shows as designed: its background, its images, its
+// window's icon and the cursors of its controls.
+void prepareShown(PictureSource& pictures, const SceneDesc& d) {
+    if (d.window.picture) pictures.prepareLater(d.window.picture);
+    if (d.window.icon) pictures.prepareLater(d.window.icon);
+    for (const ControlDesc& c : d.controls) {
+        if (c.kind == ControlKind::Image && c.visible && c.picture)
+            pictures.prepareLater(c.picture, twipsToPx(c.width), twipsToPx(c.height));
+        if (c.mousePointer == 99 && c.mouseIcon) pictures.prepareLater(c.mouseIcon);
+    }
+}
 
 // Thrown by End: unwinds every handler and nested load at once.
 struct ProgramEnd {};
@@ -240,6 +254,26 @@ void Runtime::show(std::string_view name) {
     if (!s.isLoaded()) return;
     s.state_ = SceneState::Shown;
     ws_.showWindow(s.window_);
+    prepareNext(s);
+}
+
+// A scene that a timer shows comes by itself, whatever the player does:
+// what it shows at once is asked for ahead, to be ready by the time it does.
+void Runtime::prepareNext(const Scene& s) {
+    if (!pictures_) return;
+    for (const HandlerBinding& h : s.def()->handlers)
+        if (h.event == EventKind::Timer)
+            for (const Step& step : h.steps)
+                if (step.op == Step::ShowScene && !step.scene.empty()) prepareShown(*pictures_, slot(step.scene).def()->desc);
+}
+
+bool Runtime::warmUp() {
+    if (!textReady_) {
+        warmUpText(Font{}, scale_);
+        textReady_ = true;
+        return true;
+    }
+    return pictures_ && pictures_->warmUp();
 }
 
 void Runtime::hide(std::string_view name) {

@@ -226,6 +226,11 @@ public:
     // frame): its window is painted again.
     void changed(const Scene& s);
 
+    // Does one piece of the work asked for ahead, in idle time once the
+    // first frame is on screen: the game's font made ready, or a picture
+    // (PictureSource::warmUp). False when none is left.
+    bool warmUp();
+
     // Loads a scene hidden outside the event loop, without the end check:
     // for drawing a scene as its load leaves it (the gallery).
     const Scene& loadHidden(std::string_view name);
@@ -241,6 +246,7 @@ private:
     void show(std::string_view name);
     void hide(std::string_view name);
     void unload(std::string_view name);
+    void prepareNext(const Scene& s);
     void setTimerEnabled(Control& t, bool on);
     Control* hitTest(Scene& s, int x, int y);
 
@@ -268,6 +274,7 @@ private:
     std::string folder_;
     PictureSource* pictures_ = nullptr;
     double scale_ = 1.0;
+    bool textReady_ = false;  // the game's font made ready by warmUp()
     bool ended_ = false;
     int exitCode_ = 0;
     std::string error_;

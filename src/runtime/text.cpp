@@ -1,6 +1,7 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace az {
 
@@ -64,6 +65,18 @@ TextExtent measureText(const Font& font, const std::string& text, int widthPx) {
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     return e;
+}
+
+void warmUpText(const Font& font, double scale) {
+    const int side = static_cast<int>(std::ceil(32 * scale));
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_surface_set_device_scale(s, scale, scale);
+    cairo_t* cr = cairo_create(s);
+    PangoLayout* layout = makeLayout(cr, font, "Aá1", 0, 0);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
 }
 
 }  // namespace az

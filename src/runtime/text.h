@@ -29,4 +29,9 @@ struct TextExtent {
 };
 TextExtent measureText(const Font& font, const std::string& text, int widthPx);
 
+// Lays out and draws a few letters in the font at a display scale, off
+// screen: the fonts are found and loaded, and the first text a scene shows
+// does not wait for them.
+void warmUpText(const Font& font, double scale);
+
 }  // namespace az

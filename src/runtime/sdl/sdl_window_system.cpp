@@ -554,7 +554,10 @@ void SdlWindowSystem::present(Window& w) {
         cairo_rectangle(cr.get(), d->pointerX - d->offsetX + 0.5, d->pointerY - d->offsetY + 0.5, d->w - 1, d->h - 1);
         cairo_stroke(cr.get());
     }
-    if (blit(canvas.get(), w.sdl.get())) trace(w.scene);
+    if (blit(canvas.get(), w.sdl.get())) {
+        trace(w.scene);
+        presented_ = true;
+    }
     w.dirty = false;
 }
 
@@ -592,7 +595,10 @@ void SdlWindowSystem::step(Clock& clock, int64_t until) {
     if (frameIn > 0) wake = std::min(wake, now + frameIn);
     wake = restingPointer(now, wake);
     SDL_Event ev;
-    const int timeout = static_cast<int>(std::clamp<int64_t>(wake - now, 0, 1000000));
+    int timeout = static_cast<int>(std::clamp<int64_t>(wake - now, 0, 1000000));
+    // Time to spare: one piece of the work asked for ahead, then round
+    // again to see what fell due meanwhile.
+    if (timeout > 0 && presented_ && rt_->warmUp()) timeout = 0;
     if (SDL_WaitEventTimeout(&ev, timeout)) {
         handle(ev);
         while (!rt_->ended() && SDL_PollEvent(&ev)) handle(ev);

@@ -153,6 +153,7 @@ private:
     SdlWindowPtr tip_;
     const Clock* clock_ = nullptr;  // the loop's, for the trace
     int traceFd_ = -1;
+    bool presented_ = false;  // a frame is on screen: idle time may do work ahead
     bool debugInput_ = false;
 };
 
