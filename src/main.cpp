@@ -1,7 +1,6 @@
 // Agent Zaza: the game.
 #include <cstdio>
 #include <exception>
-#include <future>
 #include <string>
 
 #include "app/platform.h"
@@ -21,11 +20,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        // The desktop's DPI comes over an X connection of its own, asked for
-        // while SDL opens its display.
-        auto dpi = std::async(std::launch::async, az::SdlWindowSystem::desktopDpi);
+        const double scale = az::displayScale(cl, az::SdlWindowSystem::desktopDpi());
+        // SDL's video comes up before any thread of the game's runs.
         const az::SdlWindowSystem::Video video;
-        const double scale = az::displayScale(cl, dpi.get());
+        az::endOnSignals();
         az::SdlPlatform game(az::gameScenes(), {az::programFolder().string(), scale});
         game.runtime().start();
         game.windows().run(game.clock());

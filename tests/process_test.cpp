@@ -131,6 +131,7 @@ protected:
         if (r.pid == 0) {
             guardProcess();
             SdlWindowSystem ws;
+            endOnSignals();
             ws.fatalError("Run-time error: a test");
             ::_exit(0);
         }

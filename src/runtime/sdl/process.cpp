@@ -66,8 +66,13 @@ bool userChoseDriver() {
 void guardProcess() {
     keepOffSessionBus();
     ::pthread_atfork(beforeFork, nullptr, inForkedChild);
-    // Signals go to one thread of ours, and SDL leaves them alone.
+    // SDL leaves the signals alone: until endOnSignals(), SIGTERM and SIGINT
+    // end the game the way they end any program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+void endOnSignals() {
+    // From here on, signals go to one thread of ours.
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);

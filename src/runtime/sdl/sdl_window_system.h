@@ -66,8 +66,8 @@ public:
     }
 
     // SDL's video, up from before the first window to after the last. The
-    // window system holds it; the game may bring it up earlier, while it
-    // asks the desktop for its DPI (SDL counts how often it is up).
+    // window system holds it; the game brings it up earlier, before it
+    // starts any thread (SDL counts how often it is up).
     struct Video {
         Video();
         ~Video();
