@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/files.h"
 #include "runtime/scale.h"
 
 namespace az {
@@ -19,11 +20,7 @@ fs::path dataFolderFor(const fs::path& exeFolder) {
     return exeFolder;
 }
 
-fs::path programFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return dataFolderFor(ec ? fs::current_path(ec) : exe.parent_path());
-}
+fs::path programFolder() { return dataFolderFor(executableFolder()); }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;

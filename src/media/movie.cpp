@@ -162,7 +162,7 @@ const DecoderModule& decoderModule() {
         namespace fs = std::filesystem;
         DecoderModule m;
         std::error_code ec;
-        const fs::path exe = fs::read_symlink("/proc/self/exe", ec).parent_path();
+        const fs::path exe = executableFolder();
         fs::path file = exe / kMovieModule;
         if (!fs::exists(file, ec)) file = (exe / AZ_MODULES_FROM_BIN / kMovieModule).lexically_normal();
         void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

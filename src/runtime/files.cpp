@@ -68,4 +68,10 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* w
     return bytes;
 }
 
+std::filesystem::path executableFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
 }  // namespace az

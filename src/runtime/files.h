@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,5 +16,9 @@ constexpr uint64_t kMaxWholeFile = 64u << 20;
 // Reads a whole file: a regular file of at most kMaxWholeFile bytes, opened
 // without blocking. On failure says why, as one short phrase.
 std::optional<std::string> readWholeFile(const std::string& path, std::string* why);
+
+// The folder of the running program, where what it brings along is looked
+// for (the current folder when the system cannot tell).
+std::filesystem::path executableFolder();
 
 }  // namespace az
