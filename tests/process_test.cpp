@@ -92,7 +92,8 @@ protected:
     static void SetUpTestSuite() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
     static void TearDownTestSuite() { fs::remove_all(AZ_SCRATCH); }
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "needs an X server";
     }
 
     // The game in a folder of its own beside the build, with FILE replaced;
