@@ -75,6 +75,10 @@ public:
     virtual std::optional<int64_t> nextChange(int64_t now) = 0;
 };
 
+// Puts the calling thread behind the scene that is coming on screen: a
+// soundfont or a movie loading in the background does not slow it.
+void workBehindTheScene();
+
 // The file name at the end of a path ("01.mid").
 std::string baseName(const std::string& path);
 

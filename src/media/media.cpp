@@ -85,6 +85,8 @@ void put32(std::FILE* f, uint32_t v) {
 
 }  // namespace
 
+void workBehindTheScene() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
+
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -180,8 +182,7 @@ fluid_synth_t* MediaSystem::Impl::makeSynth(const std::string& sf, std::string* 
 }
 
 void MediaSystem::Impl::loadInBackground(std::string sf, std::vector<std::pair<int, int>> presets) {
-    // Behind the scene that is coming on screen, not before it.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    workBehindTheScene();
     std::string why;
     fluid_synth_t* made = makeSynth(sf, &why);
     // The first tune's instruments are read before the audio thread has

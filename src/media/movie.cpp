@@ -17,8 +17,6 @@
 // the player's background, and the movie starts from its first frame when it
 // is there. Headless, it is opened at once, so runs are exact.
 #include <dlfcn.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -31,6 +29,8 @@
 #include "media/movie_decoder.h"
 
 namespace az {
+
+static_assert(kSoundRate == MediaSystem::kRate, "a movie's sound is mixed as it comes");
 
 namespace {
 
@@ -219,9 +219,8 @@ struct Opening {
 
     explicit Opening(std::string path) {
         thread = std::thread([this, path = std::move(path)] {
-            // Behind the scene's own work and the display's: the scene
-            // comes first, the movie a moment later.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+            // The scene comes first, the movie a moment later.
+            workBehindTheScene();
             result = openMovieFile(path, cancelled);
             done = true;
         });
