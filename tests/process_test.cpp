@@ -14,6 +14,13 @@
 #include <set>
 #include <thread>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cmath>
+
 #include "runtime/sdl/process.h"
 #include "runtime/sdl/sdl_window_system.h"
 #include "support/bad_media.h"
@@ -125,13 +132,15 @@ protected:
         return r;
     }
 
-    // A process showing the fatal-error box, as the game does.
-    static Running errorBox() {
+    // A process showing the fatal-error box, as the game does; it exits
+    // with 0 when the box is closed.
+    static Running errorBox(double scale = 1) {
         Running r{-1, "the fatal-error box", Clock::now()};
         r.pid = ::fork();
         if (r.pid == 0) {
             guardProcess();
             SdlWindowSystem ws;
+            ws.setScale(scale);
             endOnSignals();
             ws.fatalError("Run-time error: a test");
             ::_exit(0);
@@ -161,6 +170,53 @@ void expectEndsAtOnce(const Running& r, int sig) {
     EXPECT_TRUE(WIFSIGNALED(e.status) || WIFEXITED(e.status));
     EXPECT_TRUE(e.left.empty()) << e.left.size() << " processes of the game left behind";
 }
+
+// A connection of the test's own to the X server, to find the windows a
+// process of the game shows.
+struct XServer {
+    Display* dpy = XOpenDisplay(nullptr);
+    ~XServer() {
+        if (dpy) XCloseDisplay(dpy);
+    }
+    // A mapped window whose _NET_WM_PID is PID, or 0.
+    ::Window windowOf(pid_t pid) {
+        XSync(dpy, False);
+        return find(DefaultRootWindow(dpy), pid);
+    }
+    ::Window waitForWindowOf(pid_t pid) {
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            if (::Window w = windowOf(pid)) return w;
+            if (Clock::now() > until) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+private:
+    ::Window find(::Window w, pid_t pid) {
+        Atom type;
+        int format;
+        unsigned long n = 0, after;
+        unsigned char* data = nullptr;
+        XWindowAttributes a{};
+        if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &n,
+                               &after, &data) == Success &&
+            data && n == 1 && pid_t(*reinterpret_cast<long*>(data)) == pid && XGetWindowAttributes(dpy, w, &a) &&
+            a.map_state == IsViewable) {
+            XFree(data);
+            return w;
+        }
+        if (data) XFree(data);
+        ::Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        ::Window found = 0;
+        if (XQueryTree(dpy, w, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) found = find(children[i], pid);
+            if (children) XFree(children);
+        }
+        return found;
+    }
+};
 
 void sleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
 
@@ -204,11 +260,83 @@ TEST_F(Process, WithoutItsMovieDecoderOneLineAndTheGameGoesOn) {
 
 TEST_F(Process, SigkillLeavesNoErrorBoxBehind) {
     Running box = errorBox();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    std::set<pid_t> family;
-    descendants(box.pid, family);
-    EXPECT_FALSE(family.empty()) << "the box is shown by a child";
+    XServer x;
+    ASSERT_TRUE(x.dpy);
+    const ::Window w = x.waitForWindowOf(box.pid);
+    EXPECT_NE(w, 0u) << "the box is on the screen";
     expectEndsAtOnce(box, SIGKILL);
+    EXPECT_EQ(x.windowOf(box.pid), 0u) << "the box has gone with the process";
+}
+
+// The box goes, and the program with it, by the keys and buttons a player
+// closes a message box with; at scale 2 its button lies twice as far in.
+TEST_F(Process, TheErrorBoxClosesWithEnterEscapeOkOrItsCloseBox) {
+    XServer x;
+    ASSERT_TRUE(x.dpy);
+    enum class How { Key, ClickOk, CloseBox };
+    struct Case {
+        const char* what;
+        How how;
+        KeySym key;
+        double scale;
+    } cases[] = {
+        {"Enter", How::Key, XK_Return, 1},          {"Enter on the keypad", How::Key, XK_KP_Enter, 1},
+        {"Escape", How::Key, XK_Escape, 1},         {"a click on OK", How::ClickOk, 0, 1},
+        {"a click on OK at 2", How::ClickOk, 0, 2}, {"the close box", How::CloseBox, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Running box = errorBox(c.scale);
+        const ::Window w = x.waitForWindowOf(box.pid);
+        ASSERT_NE(w, 0u) << "the box is on the screen";
+        XWindowAttributes a{};
+        XGetWindowAttributes(x.dpy, w, &a);
+        int rx = 0, ry = 0;
+        ::Window child;
+        XTranslateCoordinates(x.dpy, w, DefaultRootWindow(x.dpy), 0, 0, &rx, &ry, &child);
+        switch (c.how) {
+        case How::Key:
+            XSetInputFocus(x.dpy, w, RevertToParent, CurrentTime);
+            XSync(x.dpy, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            XTestFakeKeyEvent(x.dpy, XKeysymToKeycode(x.dpy, c.key), True, CurrentTime);
+            XTestFakeKeyEvent(x.dpy, XKeysymToKeycode(x.dpy, c.key), False, CurrentTime);
+            break;
+        case How::ClickOk: {
+            // The button stands centred, 12 px above the bottom, 23 px high.
+            const int bx = rx + a.width / 2, by = ry + a.height - int(std::lround((12 + 11) * c.scale));
+            XTestFakeMotionEvent(x.dpy, -1, bx, by, CurrentTime);
+            XSync(x.dpy, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            XTestFakeButtonEvent(x.dpy, 1, True, CurrentTime);
+            XTestFakeButtonEvent(x.dpy, 1, False, CurrentTime);
+            break;
+        }
+        case How::CloseBox: {
+            // What a window manager sends when its close box is clicked.
+            XEvent ev{};
+            ev.xclient.type = ClientMessage;
+            ev.xclient.window = w;
+            ev.xclient.message_type = XInternAtom(x.dpy, "WM_PROTOCOLS", False);
+            ev.xclient.format = 32;
+            ev.xclient.data.l[0] = long(XInternAtom(x.dpy, "WM_DELETE_WINDOW", False));
+            ev.xclient.data.l[1] = CurrentTime;
+            XSendEvent(x.dpy, w, False, NoEventMask, &ev);
+            break;
+        }
+        }
+        XSync(x.dpy, False);
+        int status = -1;
+        const auto until = Clock::now() + std::chrono::seconds(3);
+        while (::waitpid(box.pid, &status, WNOHANG) != box.pid && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (::kill(box.pid, 0) == 0) {
+            ADD_FAILURE() << "the box is still up";
+            expectEndsAtOnce(box, SIGKILL);
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 TEST_F(Process, WithoutADisplayOneLineAndExitOne) {

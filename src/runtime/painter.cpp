@@ -77,12 +77,6 @@ void snappedRectangle(cairo_t* cr, double x, double y, double w, double h) {
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
 }
 
-void fillRect(cairo_t* cr, double x, double y, double w, double h, VbColor c) {
-    setColor(cr, c);
-    snappedRectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-}
-
 // A one-pixel line along pixel centres, from (x0,y0) to (x1,y1) inclusive.
 void hline(cairo_t* cr, int x0, int x1, int y, VbColor c) { fillRect(cr, x0, y, x1 - x0 + 1, 1, c); }
 void vline(cairo_t* cr, int x, int y0, int y1, VbColor c) { fillRect(cr, x, y0, 1, y1 - y0 + 1, c); }
@@ -103,6 +97,14 @@ void bevel(cairo_t* cr, const Rect& r, VbColor outerTL, VbColor outerBR, VbColor
 
 // The sunken border of list boxes and check boxes.
 void sunken(cairo_t* cr, const Rect& r) { bevel(cr, r, sysColor(16), sysColor(20), sysColor(21), sysColor(22)); }
+
+}  // namespace
+
+void fillRect(cairo_t* cr, double x, double y, double w, double h, VbColor c) {
+    setColor(cr, c);
+    snappedRectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+}
 
 // A raised button face (the scroll bar's arrows and thumb).
 void raisedBox(cairo_t* cr, const Rect& r) {
@@ -126,6 +128,8 @@ void drawText(cairo_t* cr, const Font& font, const std::string& text, int x, int
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
 }
+
+namespace {
 
 void drawPicture(cairo_t* cr, PictureSource* pics, int asset, const Rect& r, bool stretch) {
     if (!pics || !asset) return;

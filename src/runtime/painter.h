@@ -40,6 +40,15 @@ Size logicalSize(cairo_surface_t* s);
 // that it is as sharp as drawn at any scale.
 void paintPixels(cairo_t* cr, cairo_surface_t* pic, double x, double y);
 
+// The pieces of the standard controls, in logical pixels, for the game's
+// other windows (the fatal-error box) to look like its scenes.
+void fillRect(cairo_t* cr, double x, double y, double w, double h, VbColor c);
+void raisedBox(cairo_t* cr, const Rect& r);
+// Text in a font, broken at spaces to the width (0: one line), aligned 0
+// left, 1 right, 2 centre; etched grey when not enabled.
+void drawText(cairo_t* cr, const Font& font, const std::string& text, int x, int y, int width, int alignment, VbColor color,
+              bool enabled = true);
+
 // Paints a loaded scene into a new surface of its client size at the
 // runtime's display scale (the surface's device scale).
 cairo_surface_t* renderScene(const Runtime& rt, const Scene& s, LabelText text = LabelText::Painted);

@@ -20,6 +20,7 @@
 
 #include "runtime/painter.h"
 #include "runtime/scale.h"
+#include "runtime/sdl/error_box.h"
 #include "runtime/text.h"
 
 namespace az {
@@ -28,34 +29,7 @@ namespace {
 
 constexpr Uint32 kToolTipDelay = 500;  // ms the pointer rests before a tooltip
 
-struct CairoFree {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using CanvasPtr = std::unique_ptr<cairo_surface_t, CairoFree>;
-using CairoPtr = std::unique_ptr<cairo_t, CairoFree>;
-
-// An SDL surface over pixels held elsewhere (0xAARRGGBB, premultiplied
-// or not as the source has them); it must go before they do.
-SdlSurfacePtr wrapPixels(void* pixels, int w, int h, int stride) {
-    return SdlSurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, stride, SDL_PIXELFORMAT_ARGB8888));
-}
-
 SdlSurfacePtr wrapImage(CursorImage& img) { return wrapPixels(img.argb.data(), img.w, img.h, img.w * 4); }
-
-// Puts a painted canvas on a window's screen, pixel for pixel.
-bool blit(cairo_surface_t* canvas, SDL_Window* win) {
-    SDL_Surface* target = SDL_GetWindowSurface(win);
-    if (!target) return false;
-    cairo_surface_flush(canvas);
-    SdlSurfacePtr src = wrapPixels(cairo_image_surface_get_data(canvas), cairo_image_surface_get_width(canvas),
-                                   cairo_image_surface_get_height(canvas), cairo_image_surface_get_stride(canvas));
-    if (!src) return false;
-    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(src.get(), nullptr, target, nullptr);
-    SDL_UpdateWindowSurface(win);
-    return true;
-}
 
 // The key of the game's keyboard handling, if the event is one.
 std::optional<Key> keyOf(const SDL_KeyboardEvent& ev) {
@@ -326,7 +300,10 @@ void SdlWindowSystem::toFront(WindowId id) {
 }
 
 void SdlWindowSystem::fatalError(const std::string& message) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Agent Zaza", message.c_str(), nullptr);
+    // The tooltip and a drag's outline go; the scenes stay as they were
+    // behind the box until the program ends.
+    hideToolTip();
+    ErrorBox(message, scale_).run("Agent Zaza");
 }
 
 SDL_Point SdlWindowSystem::globalPoint(SDL_Window* win, int x, int y) {

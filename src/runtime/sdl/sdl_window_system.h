@@ -13,18 +13,9 @@
 
 #include "runtime/picture.h"
 #include "runtime/runtime.h"
+#include "runtime/sdl/canvas.h"
 
 namespace az {
-
-// Gives back to SDL what it made for us.
-struct SdlFree {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlFree>;
-using SdlCursorPtr = std::unique_ptr<SDL_Cursor, SdlFree>;
-using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlFree>;
 
 class SdlWindowSystem : public WindowSystem {
 public:
