@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,8 +23,10 @@
 
 #include <cmath>
 
+#include "assets/ids.h"
 #include "runtime/sdl/process.h"
 #include "runtime/sdl/sdl_window_system.h"
+#include "runtime/steps.h"
 #include "support/bad_media.h"
 
 namespace az {
@@ -173,8 +177,16 @@ void expectEndsAtOnce(const Running& r, int sig) {
 
 // A connection of the test's own to the X server, to find the windows a
 // process of the game shows.
+// The windows of other processes come and go as it looks at them: what it
+// asks of one that has gone fails, and that is all.
+int windowGone(Display*, XErrorEvent*) { return 0; }
+
 struct XServer {
     Display* dpy = XOpenDisplay(nullptr);
+    XServer() { XSetErrorHandler(windowGone); }
+    explicit XServer(const std::string& name) : dpy(XOpenDisplay(name.c_str())) { XSetErrorHandler(windowGone); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
     ~XServer() {
         if (dpy) XCloseDisplay(dpy);
     }
@@ -190,6 +202,19 @@ struct XServer {
             if (Clock::now() > until) return 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+    }
+
+    bool hasWindowManager() {
+        if (!dpy) return false;
+        Atom type;
+        int format;
+        unsigned long n = 0, after;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                              1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+                           n == 1;
+        if (data) XFree(data);
+        return found;
     }
 
 private:
@@ -336,6 +361,156 @@ TEST_F(Process, TheErrorBoxClosesWithEnterEscapeOkOrItsCloseBox) {
             continue;
         }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
+// An X server of the test's own, with or without a window manager.
+struct PrivateDisplay {
+    std::string name;
+    pid_t server = -1, wm = -1;
+
+    explicit PrivateDisplay(bool windowManager) {
+        int n = 140;
+        while (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && n < 200) ++n;
+        name = ":" + std::to_string(n);
+        // It goes on when its last client leaves: no reset under the test.
+        server = spawn({"Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+        if (!waitFor([&] { return XServer(name).dpy != nullptr; })) return;
+        if (windowManager) {
+            wm = spawn({"openbox", "--sm-disable"});
+            waitFor([&] { return XServer(name).hasWindowManager(); });
+        }
+    }
+    ~PrivateDisplay() {
+        for (pid_t p : {wm, server})
+            if (p > 0) {
+                ::kill(p, SIGTERM);
+                ::waitpid(p, nullptr, 0);
+            }
+    }
+
+    pid_t spawn(std::vector<const char*> argv) {
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("DISPLAY", name.c_str(), 1);
+            std::freopen("/dev/null", "w", stderr);
+            ::execvp(argv[0], const_cast<char**>(argv.data()));
+            ::_exit(127);
+        }
+        return pid;
+    }
+    template <class F>
+    static bool waitFor(F ready) {
+        for (int i = 0; i < 100; ++i) {
+            if (ready()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+bool installed(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
+
+// A click that unloads the window under the pointer, the pointer moving on
+// a moment later: the X server may then tell of the window, or of the
+// frame the window manager had put around it, after it has gone. No such
+// report ends the game.
+TEST_F(Process, AClickThatUnloadsTheWindowUnderThePointerNeverEndsTheGame) {
+    for (const char* p : {"Xvfb", "openbox"}) ASSERT_TRUE(installed(p)) << p << " is not installed (scripts/setup installs it)";
+    for (bool withWm : {true, false}) {
+        SCOPED_TRACE(withWm ? "under openbox" : "without a window manager");
+        PrivateDisplay display(withWm);
+        std::optional<XServer> test(std::in_place, display.name);
+        XServer& x = *test;
+        ASSERT_TRUE(x.dpy);
+        if (withWm) {
+            ASSERT_TRUE(x.hasWindowManager());
+        }
+        fs::create_directories(AZ_SCRATCH);
+        const fs::path said = fs::path(AZ_SCRATCH) / "x-errors.txt";
+        const pid_t game = ::fork();
+        if (game == 0) {
+            std::freopen(said.c_str(), "w", stderr);
+            // The game starts with Xlib's own handling of errors, not the test's.
+            XSetErrorHandler(nullptr);
+            XSetIOErrorHandler(nullptr);
+            ::setenv("DISPLAY", display.name.c_str(), 1);
+            guardProcess();
+            // Two scenes, each a label over its whole client area whose
+            // click shows the other and unloads its own.
+            auto scene = [](const char* name, const char* other, int w, int h) {
+                SceneDef s;
+                s.desc = {windowOf(name), {label("Label1").at(0, 0, w, h).text("x").cursor(asset::HandCursor)}};
+                s.onClick("Label1", {showScene(other), unloadScene()});
+                return s;
+            };
+            std::vector<SceneDef> defs = {scene("Form3", "late", 3765, 1785), scene("late", "Form3", 9405, 7365)};
+            SdlWindowSystem ws;
+            // The labels' pointing hand, a plain square here.
+            ws.setImageSource([](int, int) { return CursorImage{std::vector<uint32_t>(32 * 32, 0xFF000000u), 32, 32, 0, 0}; });
+            SteadyClock clock;
+            Runtime rt(defs, ws, clock);
+            ws.attach(rt);
+            rt.start("Form3");
+            // However it comes about, the game's own connection hears of a
+            // window that has gone: one of its own, destroyed as it is used.
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            SDL_GetWindowWMInfo(ws.sdlWindow(rt.find("Form3")->window()), &info);
+            Display* own = info.info.x11.display;
+            const ::Window gone = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 10, 10, 0, 0, 0);
+            XDestroyWindow(own, gone);
+            XMapWindow(own, gone);
+            XSync(own, False);
+            ws.run(clock);
+            ::_exit(3);
+        }
+        int rounds = 0;
+        for (int round = 0; round < 20; ++round) {
+            const ::Window w = x.waitForWindowOf(game);
+            if (!w) break;
+            int rx = 0, ry = 0;
+            ::Window child;
+            XTranslateCoordinates(x.dpy, w, DefaultRootWindow(x.dpy), 0, 0, &rx, &ry, &child);
+            XTestFakeMotionEvent(x.dpy, -1, rx + 20, ry + 20, CurrentTime);
+            XSync(x.dpy, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            XTestFakeButtonEvent(x.dpy, 1, True, CurrentTime);
+            XTestFakeButtonEvent(x.dpy, 1, False, CurrentTime);
+            XSync(x.dpy, False);
+            // The pointer moves on as the window goes.
+            for (int step = 0; step < 8; ++step) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(round % 4 + 1));
+                XTestFakeMotionEvent(x.dpy, -1, rx + 20 + 37 * step, ry + 20 + 11 * step, CurrentTime);
+                XSync(x.dpy, False);
+            }
+            // Until the other window is there.
+            for (int i = 0; i < 100 && x.windowOf(game) == w; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (x.windowOf(game) == w) break;
+            ++rounds;
+        }
+        EXPECT_EQ(rounds, 20) << "rounds in which the click unloaded the window under the pointer";
+        int status = 0;
+        const bool alive = ::waitpid(game, &status, WNOHANG) == 0;
+        EXPECT_TRUE(alive) << "the game has ended, status " << status << ": " << slurp(said);
+        if (!alive) continue;
+        // A lost connection to the X server still ends the game, in one line.
+        test.reset();
+        ::kill(display.server, SIGKILL);
+        ::waitpid(display.server, nullptr, 0);
+        display.server = -1;
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (::waitpid(game, &status, WNOHANG) != game && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (::kill(game, 0) == 0) {
+            ADD_FAILURE() << "the game goes on without its X server";
+            ::kill(game, SIGKILL);
+            ::waitpid(game, nullptr, 0);
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(slurp(said), "agent-zaza: lost the connection to the X server\n");
     }
 }
 

@@ -16,11 +16,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "runtime/painter.h"
 #include "runtime/scale.h"
 #include "runtime/sdl/error_box.h"
+#include "runtime/sdl/x11_errors.h"
 #include "runtime/text.h"
 
 namespace az {
@@ -67,6 +69,7 @@ SdlWindowSystem::Video::Video() {
         if (++tries == 4) throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
         SDL_Delay(wait);
     }
+    if (const char* d = SDL_GetCurrentVideoDriver(); d && std::strcmp(d, "x11") == 0) handleX11Errors();
 }
 
 SdlWindowSystem::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
