@@ -12,6 +12,12 @@
 int main(int argc, char** argv) {
     az::CommandLine cl;
     if (auto code = az::handleCommandLine(argc, argv, &cl)) return *code;
+    // Without its pictures the game would show nothing: one line naming
+    // where they were looked for, and exit status 1.
+    if (auto why = az::dataFolderMissing()) {
+        std::fprintf(stderr, "agent-zaza: %s\n", why->c_str());
+        return 1;
+    }
     az::guardProcess();
     // No display to show the game on: one line and exit status 1, here or,
     // for a display nobody can see, from the platform (NoDisplay).

@@ -1,15 +1,14 @@
 // agent-zaza-script: runs the game from a scenario script.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/platform.h"
 #include "app/program.h"
 #include "media/media.h"
+#include "runtime/files.h"
 #include "runtime/scale.h"
 #include "runtime/sdl/sdl_window_system.h"
 #include "scenes/scenes.h"
@@ -63,14 +62,16 @@ int main(int argc, char** argv) {
             file = argv[i];
     }
     if (!file || (noMedia && !audioOut.empty())) return usage();
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        std::fprintf(stderr, "%s: is a folder, not a script\n", file);
+    // Through the same guard as the game's files: a folder, a pipe or a
+    // device in place of the script is refused, not waited on or read forever.
+    std::string why;
+    const auto text = az::readWholeFile(file, &why, az::IfEmpty::Accept);
+    if (!text) {
+        std::fprintf(stderr, "%s: cannot open the script: %s\n", file, why.c_str());
         return 2;
     }
-    std::ifstream in(file);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot open the script: %s\n", file, std::strerror(errno));
+    if (auto missing = az::dataFolderMissing()) {
+        std::fprintf(stderr, "agent-zaza-script: %s\n", missing->c_str());
         return 2;
     }
     try {
@@ -95,16 +96,29 @@ int main(int argc, char** argv) {
             media = h->media();
             host = std::move(h);
         }
+        // The recording asked for cannot be made: nothing to listen to.
+        if (media && !media->recordingFailure().empty()) {
+            std::fprintf(stderr, "%s: %s\n", file, media->recordingFailure().c_str());
+            return 2;
+        }
         host->runtime().start();
         host->settle();
         az::ScriptRunner runner(*host);
         const auto folder = std::filesystem::path(file).parent_path();
         runner.setIncludeFolder(folder.empty() ? "." : folder.string());
         if (media) az::addMediaExpectations(runner, *media);
-        az::ScriptResult r = runner.run(in);
+        az::ScriptResult r = runner.run(*text);
         if (r.exitCode != 0) {
             std::fprintf(stderr, "%s\n", az::failureReport(file, r).c_str());
             return r.exitCode;
+        }
+        // The last of the recording and its header reach the disk, or the
+        // run is an error.
+        if (media) {
+            if (const std::string failed = media->finishRecording(); !failed.empty()) {
+                std::fprintf(stderr, "%s: %s\n", file, failed.c_str());
+                return 2;
+            }
         }
         std::printf("%s: %d commands passed\n", file, r.commands);
         return 0;

@@ -84,5 +84,26 @@ TEST_F(DataFolder, NeitherStaysBesideTheExecutable) {
     EXPECT_EQ(dataFolderFor(root_ / "bin"), root_ / "bin");
 }
 
+// Neither holds the pictures: none is found, and the line names every
+// folder looked in, first looked at first.
+TEST_F(DataFolder, NoneFoundTheLineNamesEveryFolderLookedIn) {
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(root_ / "share/agent-zaza");
+    EXPECT_FALSE(findDataFolder(root_ / "bin"));
+    const auto candidates = dataFolderCandidates(root_ / "bin");
+    ASSERT_GE(candidates.size(), 2u);
+    EXPECT_EQ(candidates.front(), root_ / "bin");
+    const std::string line = noDataFolderLine(candidates);
+    size_t at = 0;
+    for (const fs::path& c : candidates) {
+        at = line.find((c / "assets").string(), at);
+        EXPECT_NE(at, std::string::npos) << c << " in " << line;
+    }
+    EXPECT_EQ(noDataFolderLine({"/a", "/b", "/c"}),
+              "the game's pictures are missing: looked for them in /a/assets, /b/assets and /c/assets");
+    fs::create_directories(root_ / "bin/assets");
+    EXPECT_EQ(findDataFolder(root_ / "bin"), root_ / "bin");
+}
+
 }  // namespace
 }  // namespace az

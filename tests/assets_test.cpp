@@ -1,7 +1,9 @@
 // The asset catalogue with the pictures the build rendered, and text that
 // must fit the labels of every scene.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -169,6 +171,63 @@ TEST(Catalogue, PicturesAskedForAheadAreDecodedOnceOneATurn) {
     EXPECT_EQ(cat.decodes(1), 1);
     EXPECT_EQ(cat.decodes(44), 1);
     EXPECT_EQ(cat.picture(1), wall);
+}
+
+// A drawing uses the drawings of art/common/; each is read as the drawing
+// itself is, so that whatever stands in place of one is refused at once and
+// named, and the drawing looks as before when they are sound.
+TEST(Catalogue, TheDrawingsADrawingUsesAreReadAsItIs) {
+    namespace fs = std::filesystem;
+    const fs::path art = fs::path(AZ_ASSET_DIR).parent_path() / "art";
+    const fs::path dir = fs::path(::testing::TempDir()) / "az-drawing-parts";
+    const std::string agent = fs::path(drawingFile(art.string(), 24)).filename().string();
+    auto scratch = [&] {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "common");
+        fs::copy_file(art / agent, dir / agent);
+        for (const auto& e : fs::directory_iterator(art / "common"))
+            fs::create_symlink(e.path(), dir / "common" / e.path().filename());
+        fs::remove(dir / "common/agent.svg");
+        return dir / "common/agent.svg";
+    };
+    std::string why;
+    Surface whole = renderDrawing((art / agent).string(), 155, 343, &why);
+    ASSERT_TRUE(whole) << why;
+    const fs::path part = scratch();
+    fs::copy_file(art / "common/agent.svg", part);
+    Surface copied = renderDrawing((dir / agent).string(), 155, 343, &why);
+    ASSERT_TRUE(copied) << why;
+    cairo_surface_flush(whole.get());
+    cairo_surface_flush(copied.get());
+    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(whole.get()), cairo_image_surface_get_data(copied.get()),
+                          size_t(cairo_image_surface_get_stride(whole.get())) * 343),
+              0);
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    } cases[] = {
+        {"missing", [](const fs::path&) {}, "uses common/agent.svg: missing"},
+        {"a named pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "uses common/agent.svg: is a named pipe"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "uses common/agent.svg: is a device"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "uses common/agent.svg: is a folder"},
+        {"a drawing using itself",
+         [](const fs::path& p) {
+             std::ofstream(p) << "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+                                 "<use xlink:href='agent.svg#agent'/></svg>";
+         },
+         "nested too deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(scratch());
+        why.clear();
+        EXPECT_FALSE(renderDrawing((dir / agent).string(), 155, 343, &why));
+        EXPECT_NE(why.find((dir / agent).string() + ": "), std::string::npos) << why;
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+    fs::remove_all(dir);
 }
 
 // Every label caption of every scene, and every caption a handler writes,

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -23,6 +24,8 @@
 
 #include <cmath>
 
+#include "app/program.h"
+#include "assets/catalogue.h"
 #include "assets/ids.h"
 #include "runtime/sdl/process.h"
 #include "runtime/sdl/sdl_window_system.h"
@@ -107,11 +110,11 @@ protected:
         if (!display || !*display) GTEST_SKIP() << "needs an X server";
     }
 
-    // The game in a folder of its own beside the build, with FILE replaced;
-    // without its movie decoder when DECODER is false. What it says goes to
-    // said.txt in that folder.
-    Running game(const std::string& what, const std::string& file, const std::string& bytes, const char* audioDriver,
-                 bool decoder = true) {
+    // A folder of its own beside the build, holding the program, its movie
+    // decoder (unless DECODER is false), its pictures and drawings (each its
+    // own link with EACHPICTURE, so that one can be put wrong) and its five
+    // files but SKIP.
+    fs::path folder(const std::string& skip, bool decoder = true, bool eachPicture = false) {
         const fs::path dir = fs::path(AZ_SCRATCH) / std::to_string(folders_++);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -120,20 +123,46 @@ protected:
         if (ec) fs::copy_file(AZ_GAME, dir / "agent-zaza");
         // The movie decoder is found beside the program.
         if (decoder) fs::create_symlink(kProgram / "agent-zaza-movie.so", dir / "agent-zaza-movie.so");
-        fs::create_directory_symlink(kProgram / "assets", dir / "assets");
+        if (eachPicture) {
+            for (const char* set : {"assets", "art"}) {
+                fs::create_directory(dir / set);
+                for (const auto& e : fs::directory_iterator(kProgram / set))
+                    fs::create_symlink(e.path(), dir / set / e.path().filename());
+            }
+        } else {
+            fs::create_directory_symlink(kProgram / "assets", dir / "assets");
+        }
         for (const char* f : {"intro.swf", "outro.swf", "01.mid", "02.mid", "03.mid"})
-            if (f != file) fs::copy_file(kProgram / f, dir / f, ec);
-        spit(dir / file, bytes);
+            if (f != skip) fs::copy_file(kProgram / f, dir / f, ec);
+        return dir;
+    }
+
+    // The program in DIR, started with ARGS. What it says goes to said.txt
+    // in that folder.
+    static Running start(const fs::path& dir, const std::string& what, const char* audioDriver,
+                         const std::vector<std::string>& args = {}) {
         Running r{-1, what, Clock::now()};
         r.pid = ::fork();
         if (r.pid == 0) {
             ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
             std::freopen((dir / "said.txt").c_str(), "w", stderr);
             const std::string exe = (dir / "agent-zaza").string();
-            ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(exe.c_str(), argv.data());
             ::_exit(127);
         }
         return r;
+    }
+
+    // The game in a folder of its own beside the build, with FILE replaced;
+    // without its movie decoder when DECODER is false.
+    Running game(const std::string& what, const std::string& file, const std::string& bytes, const char* audioDriver,
+                 bool decoder = true) {
+        const fs::path dir = folder(file, decoder);
+        spit(dir / file, bytes);
+        return start(dir, what, audioDriver);
     }
 
     // A process showing the fatal-error box, as the game does; it exits
@@ -245,6 +274,22 @@ private:
 
 void sleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
 
+// The status of PID, started at START, when it has ended by itself within
+// LIMIT; killed after it, a failure.
+int endedWithin(pid_t pid, Clock::time_point start, std::chrono::seconds limit) {
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (Clock::now() - start > limit) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still running after " << limit.count() << " s";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status;
+}
+
 TEST_F(Process, SigtermEndsTheGameAtOnceWhateverItDoes) {
     for (const char* f : {"intro.swf", "01.mid"})
         if (!fs::exists(kProgram / f)) GTEST_SKIP() << "the build has not made " << f;
@@ -281,6 +326,54 @@ TEST_F(Process, WithoutItsMovieDecoderOneLineAndTheGameGoesOn) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("intro.swf: no movie decoder: "), std::string::npos) << said;
     expectEndsAtOnce(r, SIGTERM);
+}
+
+// A named pipe, a device or a folder in place of a picture, or of the
+// drawing it is drawn from at a scale between the rendered sets: the game
+// starts all the same and says so in one line.
+TEST_F(Process, APictureOrDrawingPutWrongOneLineAndTheGameGoesOn) {
+    const std::string drawing = "art/" + fs::path(drawingFile((kProgram / "art").string(), 1)).filename().string();
+    const struct Case {
+        std::string what, file;
+        std::function<void(const fs::path&)> make;
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {"a named pipe for a picture", "assets/01.png", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, {}, "named pipe"},
+        {"a link to /dev/zero for a picture",
+         "assets/01.png",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         {},
+         "device"},
+        {"a named pipe for a drawing",
+         drawing,
+         [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
+         {"--scale", "1.5"},
+         "named pipe"},
+        {"a link to /dev/null for a drawing",
+         drawing,
+         [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+         {"--scale", "1.5"},
+         "device"},
+        {"a folder for a drawing", drawing, [](const fs::path& p) { fs::create_directory(p); }, {"--scale", "1.5"}, "folder"},
+    };
+    std::vector<std::pair<Running, fs::path>> games;
+    for (const Case& c : cases) {
+        const fs::path dir = folder("", true, true);
+        fs::remove(dir / c.file);
+        c.make(dir / c.file);
+        games.emplace_back(start(dir, c.what, "dummy", c.args), dir);
+    }
+    for (size_t i = 0; i < games.size(); ++i) {
+        const auto& [r, dir] = games[i];
+        SCOPED_TRACE(r.what);
+        sleepUntil(r.started + std::chrono::seconds(3));
+        const std::string said = slurp(dir / "said.txt");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(cases[i].file + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find(cases[i].says), std::string::npos) << said;
+        expectEndsAtOnce(r, SIGTERM);
+    }
 }
 
 TEST_F(Process, SigkillLeavesNoErrorBoxBehind) {
@@ -537,21 +630,42 @@ TEST_F(Process, WithoutADisplayOneLineAndExitOne) {
             ::execl(AZ_GAME, AZ_GAME, static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) != pid) {
-            if (Clock::now() - start > std::chrono::seconds(2)) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "still running after 2 s";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        const int status = endedWithin(pid, start, std::chrono::seconds(2));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
         const std::string said = slurp(err);
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find("display"), std::string::npos) << said;
     }
+}
+
+// Without its pictures the game shows nothing: it says in one line where
+// it looked for them, and ends with 1.
+TEST(Program, WithoutItsPicturesOneLineNamingWhereItLookedAndExitOne) {
+    const fs::path dir = fs::path(AZ_SCRATCH) / "no-data" / "bin";
+    fs::remove_all(dir.parent_path());
+    fs::create_directories(dir);
+    std::error_code ec;
+    fs::create_hard_link(AZ_GAME, dir / "agent-zaza", ec);
+    if (ec) fs::copy_file(AZ_GAME, dir / "agent-zaza");
+    // The movies and tunes are no pictures.
+    for (const char* f : {"intro.swf", "01.mid"}) fs::copy_file(kProgram / f, dir / f, ec);
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::freopen((dir / "said.txt").c_str(), "w", stderr);
+        const std::string exe = (dir / "agent-zaza").string();
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const int status = endedWithin(pid, start, std::chrono::seconds(5));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string said = slurp(dir / "said.txt");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const auto candidates = dataFolderCandidates(dir);
+    EXPECT_GE(candidates.size(), 2u);
+    for (const fs::path& c : candidates) EXPECT_NE(said.find((c / "assets").string()), std::string::npos) << said;
+    fs::remove_all(dir.parent_path());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The scenario driver on a small test game.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +123,16 @@ TEST(Script, ErrorsNameTheLine) {
         {"select Start.Hello 0\n", 2, "line 1: Start.Hello is not a list box"},
         {"close Start\nclick Start.Hello\n", 1, "line 2: the game has ended"},
         {"expect Next.Target.Visible true\n", 1, "but Next is unloaded"},
+        // An index names one element or none: never another one.
+        {"click Start.Gun(7)\n", 2, "line 1: control Start.Gun has no element 7 (it has 1)"},
+        {"click Start.Gun(4294967297)\n", 2, "line 1: bad control index in Start.Gun(4294967297)"},
+        {"click Start.Gun(&H100000001)\n", 2, "line 1: bad control index"},
+        {"drag Start.Gun(1) Start.Spot(32768)\n", 2, "line 1: bad control index in Start.Spot(32768)"},
+        {"click Start.Gun(-1)\n", 2, "line 1: bad control index"},
+        {"click Start.Hello(0)\n", 2, "line 1: control Start.Hello(0) needs no index"},
+        {"expect Start.Gun(4294967297).Visible true\n", 2, "line 1: bad control index"},
+        {"expect Start.List.List(4294967297) \"dvě\"\n", 2, "line 1: Start.List has no property List(4294967297)"},
+        {"expect Start.List.List(1x) \"dvě\"\n", 2, "line 1: Start.List has no property List(1x)"},
     };
     for (const auto& c : cases) {
         auto r = run(c.script);
@@ -162,6 +174,9 @@ TEST(Script, IncludeRunsAnotherScriptInPlace) {
     write("parts/outer.azs", "# the start\ninclude inner.azs\nexpect Start.Tick.Enabled true\n");
     write("parts/inner.azs", "click Start.Hello\n");
     write("parts/wrong.azs", "wait 10\nexpect Start.Hello.Caption \"jiný\"\n");
+    write("parts/empty.azs", "");
+    ASSERT_EQ(::mkfifo((dir + "/parts/pipe.azs").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/parts/zeros.azs");
     HeadlessHost h(testGame());
     h.runtime().start("Start");
     ScriptRunner runner(h);
@@ -177,6 +192,11 @@ TEST(Script, IncludeRunsAnotherScriptInPlace) {
         {"wait 1\ninclude parts/wrong.azs\n", 1, "line 2: in parts/wrong.azs line 2: "},
         {"include parts/missing.azs\n", 2, "line 1: cannot open parts/missing.azs"},
         {"include\n", 2, "line 1: usage: include FILE"},
+        // What stands in place of a script is never waited on or read forever.
+        {"include parts/pipe.azs\n", 2, "line 1: cannot open parts/pipe.azs: is a named pipe"},
+        {"include parts/zeros.azs\n", 2, "line 1: cannot open parts/zeros.azs: is a device"},
+        {"include parts\n", 2, "line 1: cannot open parts: is a folder"},
+        {"include parts/empty.azs\nwait 1\n", 0, ""},
     };
     for (const auto& c : cases) {
         auto r = runner.run(std::string(c.script));
@@ -341,7 +361,10 @@ namespace {
 struct Driver {
     // A folder of its own: the tests run side by side.
     std::string dir = ::testing::TempDir() + "az-driver-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    Driver() { std::filesystem::create_directories(dir); }
+    Driver() {
+        std::filesystem::remove_all(dir);  // left by an earlier run
+        std::filesystem::create_directories(dir);
+    }
     // Runs a script file; a timeout guards against a hang.
     int run(const std::string& args, const std::string& env = "") {
         const std::string cmd = "cd '" + dir + "' && " + env + "timeout 60 " AZ_SCRIPT_BIN " " + args + " >out.txt 2>&1";
@@ -387,8 +410,16 @@ TEST(Driver, MalformedLinesExitWithTwoAtOnce) {
         {"wheel Form1.mov1 100000", "usage: wheel"},
         {"screenshot Form1 a\0b.png"s, "NUL byte"},
         {"click Form1.mov1 extra # \"", "usage: click"},
+        {"click Form11.Image5(4294967296)", "bad control index in Form11.Image5(4294967296)"},
+        {"expect Form10.Image1(4294967297).Visible true", "bad control index"},
+        {"include zeros.azs", "cannot open zeros.azs: is a device"},
+        {"include pipe.azs", "cannot open pipe.azs: is a named pipe"},
+        {"screenshot Form1 pipe.azs", "cannot write pipe.azs: is a named pipe"},
+        {"screenshot Form1 /dev/full", "cannot write /dev/full: No space left on device"},
     };
     Driver d;
+    ASSERT_EQ(::mkfifo((d.dir + "pipe.azs").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", d.dir + "zeros.azs");
     for (const Case& c : cases) {
         // The first line passes: a comment after a command, quotes in it unread.
         const std::string script = d.write("bad.azs", "expect Form1 shown # the \"intro\n" + c.line + "\n");
@@ -405,6 +436,24 @@ TEST(Driver, AScriptThatCannotBeReadIsAnError) {
     EXPECT_NE(d.output().find("is a folder"), std::string::npos) << d.output();
     EXPECT_EQ(d.run(d.dir + "missing.azs"), 2);
     EXPECT_NE(d.output().find("cannot open the script"), std::string::npos) << d.output();
+    // Whatever stands in its place: refused at once, in one line.
+    ASSERT_EQ(::mkfifo((d.dir + "pipe.azs").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", d.dir + "zeros.azs");
+    std::filesystem::create_symlink("/dev/null", d.dir + "nothing.azs");
+    const struct {
+        const char* script;
+        const char* says;
+    } unreadable[] = {
+        {"pipe.azs", "pipe.azs: cannot open the script: is a named pipe"},
+        {"zeros.azs", "zeros.azs: cannot open the script: is a device"},
+        {"nothing.azs", "nothing.azs: cannot open the script: is a device"},
+    };
+    for (const auto& c : unreadable) {
+        EXPECT_EQ(d.run(d.dir + c.script), 2) << c.script;
+        const std::string out = d.output();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
     // Impossible actions fail, naming their line.
     const std::string hidden = d.write("close.azs", "wait 19998\nclose Form1\n");
     EXPECT_EQ(d.run(hidden), 1);
@@ -429,6 +478,46 @@ TEST(Driver, AFailureIsReportedWithItsFileAndLine) {
         r.message = c.message;
         EXPECT_EQ(failureReport("t.azs", r), c.report) << c.message;
     }
+}
+
+// The recording asked for is written whole or the run is an error: a full
+// disk (/dev/full) while the game plays, or only when the header is written
+// at the end; a file that cannot be made. One line, exit 2.
+TEST(Driver, ARecordingThatCannotBeWrittenIsAnError) {
+    Driver d;
+    ASSERT_EQ(::mkfifo((d.dir + "pipe.wav").c_str(), 0600), 0);
+    const std::string played = d.write("played.azs", "wait 1000\nexpect Form1 shown\n");
+    const std::string still = d.write("still.azs", "expect Form1 shown\n");
+    const std::string listen = d.write("listen.azs", "expect sound silent 1\n");
+    const struct {
+        std::string wav, script, says;
+    } cases[] = {
+        {"/dev/full", played, "played.azs: 1: cannot write the audio recording /dev/full: No space left on device"},
+        {"/dev/full", still, "still.azs: cannot write the audio recording /dev/full: No space left on device"},
+        {"/dev/full", listen, "listen.azs: 1: cannot write the audio recording /dev/full: No space left on device"},
+        {"pipe.wav", still, "still.azs: cannot write the audio recording pipe.wav: is a named pipe, not a file"},
+        {"no-such-folder/a.wav", still, "cannot write the audio recording no-such-folder/a.wav: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wav + " " + c.script);
+        EXPECT_EQ(d.run("--audio-out " + c.wav + " " + c.script), 2);
+        const std::string out = d.output();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    // Written whole, its header gives the size of what it holds.
+    ASSERT_EQ(d.run("--audio-out whole.wav " + played), 0) << d.output();
+    std::ifstream in(d.dir + "whole.wav", std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(wav.size(), 44u);
+    auto le32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v |= uint32_t(static_cast<unsigned char>(wav[at + i])) << (8 * i);
+        return v;
+    };
+    EXPECT_EQ(le32(4), wav.size() - 8);
+    EXPECT_EQ(le32(40), wav.size() - 44);
+    EXPECT_EQ(wav.size() - 44, 44100u * 4);  // the second of game time played
 }
 
 TEST(Driver, WindowsWithoutADisplayFailAtOnce) {

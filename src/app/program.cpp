@@ -10,17 +10,39 @@ namespace az {
 
 namespace fs = std::filesystem;
 
+std::vector<fs::path> dataFolderCandidates(const fs::path& exeFolder) {
+    return {exeFolder, (exeFolder / AZ_DATA_FROM_BIN).lexically_normal()};
+}
+
+std::optional<fs::path> findDataFolder(const fs::path& exeFolder) {
+    for (const fs::path& folder : dataFolderCandidates(exeFolder)) {
+        std::error_code ec;
+        if (fs::is_directory(folder / "assets", ec)) return folder;
+    }
+    return std::nullopt;
+}
+
 fs::path dataFolderFor(const fs::path& exeFolder) {
-    std::error_code ec;
-    // The build tree: everything beside the executable.
-    if (fs::is_directory(exeFolder / "assets", ec)) return exeFolder;
-    const fs::path installed = (exeFolder / AZ_DATA_FROM_BIN).lexically_normal();
-    if (fs::is_directory(installed / "assets", ec)) return installed;
     // Neither: stay beside the executable and report the missing pictures there.
-    return exeFolder;
+    return findDataFolder(exeFolder).value_or(exeFolder);
 }
 
 fs::path programFolder() { return dataFolderFor(executableFolder()); }
+
+std::string noDataFolderLine(const std::vector<fs::path>& candidates) {
+    std::string where;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (i > 0) where += i + 1 == candidates.size() ? " and " : ", ";
+        where += (candidates[i] / "assets").string();
+    }
+    return "the game's pictures are missing: looked for them in " + where;
+}
+
+std::optional<std::string> dataFolderMissing() {
+    const fs::path exe = executableFolder();
+    if (findDataFolder(exe)) return std::nullopt;
+    return noDataFolderLine(dataFolderCandidates(exe));
+}
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;

@@ -9,12 +9,23 @@
 
 namespace az {
 
+// Where the program folder may lie, first looked at first: beside the
+// executable in the build tree, share/agent-zaza beside its bin/ folder when
+// installed.
+std::vector<std::filesystem::path> dataFolderCandidates(const std::filesystem::path& exeFolder);
 // The program folder, where the pictures (assets/), the movies and the tunes
-// lie: beside the executable in the build tree, share/agent-zaza beside its
-// bin/ folder when installed.
+// lie: the first candidate that holds the pictures; none when none does.
+std::optional<std::filesystem::path> findDataFolder(const std::filesystem::path& exeFolder);
+// As findDataFolder, but beside the executable when no candidate holds the
+// pictures.
 std::filesystem::path dataFolderFor(const std::filesystem::path& exeFolder);
 // The program folder of the running executable.
 std::filesystem::path programFolder();
+// Nullopt when the running executable finds its pictures; else the one line
+// that says where it looked.
+std::optional<std::string> dataFolderMissing();
+// That line for these candidates.
+std::string noDataFolderLine(const std::vector<std::filesystem::path>& candidates);
 
 // The game's command line.
 struct CommandLine {

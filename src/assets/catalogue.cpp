@@ -4,10 +4,12 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <librsvg/rsvg.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -137,7 +139,7 @@ struct HandleRelease {
 // librsvg, loaded the first time a drawing is drawn: only a fractional
 // display scale draws at run time, and the game starts faster without it.
 struct Rsvg {
-    decltype(&rsvg_handle_new_from_file) newFromFile = nullptr;
+    decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
     decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSize = nullptr;
     decltype(&rsvg_handle_render_document) renderDocument = nullptr;
     std::string error;  // why it is not there
@@ -152,10 +154,10 @@ const Rsvg& rsvg() {
             r.error = e ? e : "librsvg-2.so.2 cannot be loaded";
             return r;
         }
-        r.newFromFile = reinterpret_cast<decltype(r.newFromFile)>(dlsym(h, "rsvg_handle_new_from_file"));
+        r.newFromData = reinterpret_cast<decltype(r.newFromData)>(dlsym(h, "rsvg_handle_new_from_data"));
         r.intrinsicSize = reinterpret_cast<decltype(r.intrinsicSize)>(dlsym(h, "rsvg_handle_get_intrinsic_size_in_pixels"));
         r.renderDocument = reinterpret_cast<decltype(r.renderDocument)>(dlsym(h, "rsvg_handle_render_document"));
-        if (!r.newFromFile || !r.intrinsicSize || !r.renderDocument) r.error = "librsvg-2.so.2 is too old (before 2.52)";
+        if (!r.newFromData || !r.intrinsicSize || !r.renderDocument) r.error = "librsvg-2.so.2 is too old (before 2.52)";
         return r;
     }();
     return lib;
@@ -167,12 +169,119 @@ std::string taken(GError* e) {
     return m;
 }
 
+// The largest picture decoded: the biggest of the game's, the brick wall at
+// three times, has 7 million pixels.
+constexpr uint64_t kMaxPicturePixels = 4096 * 4096;
+
+// Why PNG bytes are not decoded, if they are not: not a PNG, cut short,
+// damaged or too big. Each chunk is checked whole, so that libpng, which
+// would say so on stderr itself, is given only sound ones.
+std::optional<std::string> unsoundPng(const std::string& bytes) {
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < sizeof signature || std::memcmp(bytes.data(), signature, sizeof signature) != 0)
+        return "not a PNG picture";
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    for (size_t at = sizeof signature;;) {
+        if (bytes.size() - at < 12) return "truncated";
+        const uint64_t length = be32(at);
+        if (length > bytes.size() - at - 12) return "truncated";
+        const std::string type = bytes.substr(at + 4, 4);
+        const auto* chunk = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+        if (crc32(crc32(0, nullptr, 0), chunk, static_cast<uInt>(length + 4)) != be32(at + 8 + length))
+            return "damaged (its " + type + " chunk fails its check)";
+        if (at == sizeof signature) {
+            if (type != "IHDR" || length != 13) return "damaged (no IHDR chunk first)";
+            const uint64_t w = be32(at + 8), h = be32(at + 12);
+            if (w * h > kMaxPicturePixels)
+                return "too big (" + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than 4096 x 4096)";
+        }
+        if (type == "IEND") return std::nullopt;
+        at += 12 + length;
+    }
+}
+
+std::string base64(std::string_view in) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((in.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < in.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, in.size() - i);
+        uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(in[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+// A drawing read through readWholeFile, with the drawings it uses
+// (<use xlink:href="common/sky.svg#sky"/>) put in it as data: URLs, each
+// read the same way, so that librsvg opens no file itself (without a base
+// it loads nothing but data: URLs). Nullopt with why when one cannot be read.
+std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, std::string* why) {
+    auto text = readWholeFile(svg, why);
+    if (!text) return std::nullopt;
+    const std::filesystem::path folder = std::filesystem::path(svg).parent_path();
+    std::map<std::string, std::string> parts;  // by file, as data: URLs
+    auto tooBig = [why]() -> std::optional<std::string> {
+        *why = "too big with the drawings it uses (more than " + std::to_string(kMaxWholeFile >> 20) + " MiB)";
+        return std::nullopt;
+    };
+    // Each value is looked at once: the search goes on after it.
+    for (size_t at = text->find("href="); at != std::string::npos; at = text->find("href=", at)) {
+        const size_t open = at + 5;
+        at = open;
+        if (open >= text->size() || ((*text)[open] != '"' && (*text)[open] != '\'')) continue;
+        const size_t close = text->find((*text)[open], open + 1);
+        if (close == std::string::npos) break;
+        at = close + 1;
+        const std::string value = text->substr(open + 1, close - open - 1);
+        const std::string file = value.substr(0, value.find('#'));
+        // Within the drawing, another scheme (data:) or an absolute path:
+        // librsvg reads none of these from a file.
+        if (file.empty() || file.front() == '/' || file.find(':') != std::string::npos) continue;
+        auto it = parts.find(file);
+        if (it == parts.end()) {
+            if (depth >= 4) {
+                *why = "drawings used nested too deep, at " + file;
+                return std::nullopt;
+            }
+            std::string partWhy;
+            auto part = drawingWithItsParts((folder / file).string(), depth + 1, &partWhy);
+            if (!part) {
+                *why = "uses " + file + ": " + partWhy;
+                return std::nullopt;
+            }
+            if (text->size() + part->size() / 3 * 4 > kMaxWholeFile) return tooBig();
+            it = parts.emplace(file, "data:image/svg+xml;base64," + base64(*part)).first;
+        }
+        text->replace(open + 1, file.size(), it->second);
+        at = close + 1 + it->second.size() - file.size();
+        if (text->size() > kMaxWholeFile) return tooBig();
+    }
+    return text;
+}
+
 }  // namespace
 
 Surface decodePicture(const std::string& path, std::string* error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::string why;
+    const auto bytes = readWholeFile(path, &why);
+    if (!bytes) {
+        if (error) *error = path + ": " + why;
+        return nullptr;
+    }
+    if (auto unsound = unsoundPng(*bytes)) {
+        if (error) *error = path + ": " + *unsound;
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
     if (!loaded) {
-        if (error) *error = path + ": " + IMG_GetError();
+        if (error) *error = path + ": cannot be decoded (" + IMG_GetError() + ")";
         return nullptr;
     }
     Surface out = fromSdl(loaded);
@@ -187,10 +296,17 @@ Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) 
         if (error) *error = svg + ": " + lib.error;
         return nullptr;
     }
+    std::string why;
+    const auto bytes = drawingWithItsParts(svg, 0, &why);
+    if (!bytes) {
+        if (error) *error = svg + ": " + why;
+        return nullptr;
+    }
     GError* e = nullptr;
-    std::unique_ptr<RsvgHandle, HandleRelease> handle(lib.newFromFile(svg.c_str(), &e));
+    std::unique_ptr<RsvgHandle, HandleRelease> handle(
+        lib.newFromData(reinterpret_cast<const guint8*>(bytes->data()), bytes->size(), &e));
     if (!handle) {
-        if (error) *error = svg + ": " + taken(e);
+        if (error) *error = svg + ": cannot be drawn (" + taken(e) + ")";
         return nullptr;
     }
     double iw = 0, ih = 0;
@@ -207,7 +323,7 @@ Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) 
     const bool ok = lib.renderDocument(handle.get(), cr, &viewport, &e);
     cairo_destroy(cr);
     if (!ok) {
-        if (error) *error = svg + ": " + taken(e);
+        if (error) *error = svg + ": cannot be drawn (" + taken(e) + ")";
         return nullptr;
     }
     cairo_surface_flush(out.get());
@@ -235,6 +351,13 @@ Catalogue::Catalogue(std::string folder, double scale) : folder_(std::move(folde
 
 Catalogue::~Catalogue() = default;
 
+void Catalogue::say(const std::string& line) const {
+    if (sink_)
+        sink_(line);
+    else
+        std::fprintf(stderr, "agent-zaza: %s\n", line.c_str());
+}
+
 Surface Catalogue::drawn(const std::string& svg, int w, int h, std::string* error) const {
     return measured(renderDrawing(svg, devicePixels(w, scale_), devicePixels(h, scale_), error), w, h);
 }
@@ -246,7 +369,7 @@ cairo_surface_t* Catalogue::load(const std::string& file, int asset, int w, int 
     std::string err;
     Surface s = fromArt_ ? drawn(drawingFile(artFolder_, asset, file.ends_with("-16.png")), w, h, &err)
                          : measured(decodePicture(setFolder_ + "/" + file, &err), w, h);
-    if (!s) std::fprintf(stderr, "agent-zaza: picture missing: %s\n", err.c_str());
+    if (!s) say("picture not shown: " + err);
     decodes_[asset]++;
     return (cache_[key] = std::move(s)).get();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,11 +73,17 @@ public:
     // Whether the pictures are drawn from art/ at run time at this scale.
     bool drawsAtRunTime() const { return fromArt_; }
 
+    // Where the one line about a picture that cannot be shown goes (by
+    // default stderr, after "agent-zaza: ").
+    using LogSink = std::function<void(const std::string&)>;
+    void setLogSink(LogSink sink) { sink_ = std::move(sink); }
+
 private:
     // A picture by its file in the rendered set, or drawn from its drawing
     // at the natural size w x h (logical pixels).
     cairo_surface_t* load(const std::string& file, int asset, int w, int h);
     Surface drawn(const std::string& svg, int w, int h, std::string* error) const;
+    void say(const std::string& line) const;
 
     std::string folder_;
     std::string setFolder_;  // where the rendered set of the scale lies
@@ -93,14 +100,18 @@ private:
     using Wanted = std::tuple<int, int, int>;  // asset, w, h as picture() takes them
     std::set<Wanted> asked_;                   // every picture ever asked for ahead
     std::vector<Wanted> waiting_;              // those not made ready yet, first asked first
+    LogSink sink_;
 };
 
-// Decodes a picture file with SDL2_image into a premultiplied cairo surface;
-// null with a message when it cannot.
+// Decodes a PNG file with SDL2_image into a premultiplied cairo surface;
+// null with a message when it cannot. The file is read through
+// readWholeFile; one cut short, damaged or of more pixels than 4096 x 4096
+// is refused before it is decoded.
 Surface decodePicture(const std::string& path, std::string* error);
 
-// Draws an SVG file with librsvg into a w x h device-pixel surface, its
-// drawing stretched to fill it exactly; null with a message when it cannot.
+// Draws an SVG file, read through readWholeFile, with librsvg into a w x h
+// device-pixel surface, its drawing stretched to fill it exactly; null with a
+// message when it cannot.
 Surface renderDrawing(const std::string& svg, int w, int h, std::string* error);
 
 // The SVG drawing of an asset in the folder ART ("02-plant.svg"), or of its

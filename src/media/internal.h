@@ -232,6 +232,9 @@ private:
 
     std::FILE* wav = nullptr;
     uint64_t wavFrames = 0;
+    // Why the recording stopped short: it could not be made, or a write
+    // failed (a full disk). Empty while all is well.
+    std::string wavFailure;
 
     void note(const std::string& msg);
     // Loads the soundfont on first use, holding the instruments PRESETS:
@@ -246,7 +249,10 @@ private:
     void advanceToLocked(int64_t gameMs);
     void openWav();
     void writeWav(const float* data, int frames);
+    // Puts the sizes in the header and closes the recording.
     void closeWav();
+    // Stops the recording at the first failed write, saying why.
+    void wavFailed(int error);
     void openDevice();
 };
 

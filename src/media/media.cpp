@@ -12,10 +12,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "media/internal.h"
+#include "runtime/files.h"
 #include "runtime/scale.h"
 
 namespace az {
@@ -73,15 +72,17 @@ std::string findSoundfont() {
     return found.empty() ? std::string() : found.front();
 }
 
-void put16(std::FILE* f, uint16_t v) {
+// Little-endian numbers for the WAV header; false when the write failed.
+bool put16(std::FILE* f, uint16_t v) {
     unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-    std::fwrite(b, 1, 2, f);
+    return std::fwrite(b, 1, 2, f) == 2;
 }
-void put32(std::FILE* f, uint32_t v) {
+bool put32(std::FILE* f, uint32_t v) {
     unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
                           static_cast<unsigned char>(v >> 24)};
-    std::fwrite(b, 1, 4, f);
+    return std::fwrite(b, 1, 4, f) == 4;
 }
+bool put(std::FILE* f, const char* text) { return std::fwrite(text, 1, std::strlen(text), f) == std::strlen(text); }
 
 }  // namespace
 
@@ -351,24 +352,25 @@ void MediaSystem::Impl::sync() {
 
 void MediaSystem::Impl::openWav() {
     if (opt.wavOut.empty()) return;
-    wav = std::fopen(opt.wavOut.c_str(), "wb");
-    if (!wav) {
-        problem("cannot write the audio recording " + opt.wavOut + ": " + std::strerror(errno));
+    // Read back by `expect sound` while it is written.
+    std::string why;
+    const int fd = openForWriting(opt.wavOut, &why, true);
+    if (fd < 0 || !(wav = ::fdopen(fd, "w+b"))) {
+        wavFailure = "cannot write the audio recording " + opt.wavOut + ": " + (fd < 0 ? why : std::strerror(errno));
+        if (fd >= 0) ::close(fd);
         return;
     }
     // Sizes are filled in when the recording closes.
-    std::fwrite("RIFF", 1, 4, wav);
-    put32(wav, 0);
-    std::fwrite("WAVEfmt ", 1, 8, wav);
-    put32(wav, 16);
-    put16(wav, 1);  // PCM
-    put16(wav, 2);
-    put32(wav, MediaSystem::kRate);
-    put32(wav, MediaSystem::kRate * 4);
-    put16(wav, 4);
-    put16(wav, 16);
-    std::fwrite("data", 1, 4, wav);
-    put32(wav, 0);
+    const bool ok = put(wav, "RIFF") && put32(wav, 0) && put(wav, "WAVEfmt ") && put32(wav, 16) && put16(wav, 1)  // PCM
+                    && put16(wav, 2) && put32(wav, MediaSystem::kRate) && put32(wav, MediaSystem::kRate * 4) && put16(wav, 4) &&
+                    put16(wav, 16) && put(wav, "data") && put32(wav, 0);
+    if (!ok) wavFailed(errno);
+}
+
+void MediaSystem::Impl::wavFailed(int error) {
+    wavFailure = "cannot write the audio recording " + opt.wavOut + ": " + std::strerror(error ? error : EIO);
+    if (wav) std::fclose(wav);
+    wav = nullptr;
 }
 
 void MediaSystem::Impl::writeWav(const float* data, int frames) {
@@ -387,7 +389,7 @@ void MediaSystem::Impl::writeWav(const float* data, int frames) {
             float v = std::clamp(data[2 * done + i], -1.0f, 1.0f);
             buf[i] = static_cast<int16_t>(std::lrint(v * 32767.0f));
         }
-        std::fwrite(buf, sizeof(int16_t), 2 * n, wav);
+        if (std::fwrite(buf, sizeof(int16_t), 2 * size_t(n), wav) != 2 * size_t(n)) return wavFailed(errno);
         done += n;
     }
     wavFrames += frames;
@@ -396,12 +398,16 @@ void MediaSystem::Impl::writeWav(const float* data, int frames) {
 void MediaSystem::Impl::closeWav() {
     if (!wav) return;
     const uint64_t bytes = wavFrames * 4;
-    std::fseek(wav, 4, SEEK_SET);
-    put32(wav, static_cast<uint32_t>(std::min<uint64_t>(36 + bytes, UINT32_MAX)));
-    std::fseek(wav, 40, SEEK_SET);
-    put32(wav, static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX)));
-    std::fclose(wav);
+    // The sizes, then everything on its way to the disk: any of it can
+    // find the disk full.
+    const bool ok = std::fseek(wav, 4, SEEK_SET) == 0 &&
+                    put32(wav, static_cast<uint32_t>(std::min<uint64_t>(36 + bytes, UINT32_MAX))) &&
+                    std::fseek(wav, 40, SEEK_SET) == 0 &&
+                    put32(wav, static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX))) && std::fflush(wav) == 0;
+    if (!ok) return wavFailed(errno);
+    std::FILE* f = wav;
     wav = nullptr;
+    if (std::fclose(f) != 0) wavFailed(errno);
 }
 
 // The sound libraries under SDL (ALSA) write their own complaints to
@@ -541,15 +547,25 @@ std::optional<double> MediaSystem::recordedLevel(int64_t ms) {
     impl_->sync();
     std::lock_guard lock(impl_->mu);
     if (!impl_->wav || ms <= 0) return std::nullopt;
-    std::fflush(impl_->wav);
+    if (std::fflush(impl_->wav) != 0) {
+        impl_->wavFailed(errno);
+        return std::nullopt;
+    }
     const int64_t frames = ms * MediaSystem::kRate / 1000;
     if (frames > static_cast<int64_t>(impl_->wavFrames)) return std::nullopt;
-    // Listen to the file itself: 16-bit stereo after a 44-byte header.
-    std::ifstream in(impl_->opt.wavOut, std::ios::binary);
-    in.seekg(44 + static_cast<std::streamoff>((impl_->wavFrames - frames) * 4));
+    // Listen to the file itself, as it is being written: 16-bit stereo
+    // after a 44-byte header.
     std::vector<int16_t> pcm(static_cast<size_t>(frames) * 2);
-    in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(int16_t)));
-    if (!in) return std::nullopt;
+    char* to = reinterpret_cast<char*>(pcm.data());
+    const size_t want = pcm.size() * sizeof(int16_t);
+    off_t at = 44 + static_cast<off_t>((impl_->wavFrames - uint64_t(frames)) * 4);
+    for (size_t got = 0; got < want;) {
+        const ssize_t n = ::pread(fileno(impl_->wav), to + got, want - got, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        got += size_t(n);
+        at += n;
+    }
     double sum = 0;
     for (int16_t v : pcm) sum += (v / 32768.0) * (v / 32768.0);
     return std::sqrt(sum / static_cast<double>(pcm.size()));
@@ -563,6 +579,18 @@ std::string MediaSystem::soundfont() const {
 }
 
 int64_t MediaSystem::mixedSamples() const { return impl_->mixed; }
+
+std::string MediaSystem::recordingFailure() const {
+    std::lock_guard lock(impl_->mu);
+    return impl_->wavFailure;
+}
+
+std::string MediaSystem::finishRecording() {
+    impl_->sync();
+    std::lock_guard lock(impl_->mu);
+    impl_->closeWav();
+    return impl_->wavFailure;
+}
 
 void MediaSystem::setLogSink(LogSink sink) { impl_->sink = std::move(sink); }
 

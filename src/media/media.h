@@ -74,6 +74,15 @@ public:
     // Game time mixed so far, in samples (offline bookkeeping).
     int64_t mixedSamples() const;
 
+    // Why the recording (MediaOptions::wavOut) stopped short: the file could
+    // not be made, or a write failed (a full disk). It stops at the first
+    // failure, which is not given to the log sink: whoever asked for the
+    // recording asks this. Empty while all is well.
+    std::string recordingFailure() const;
+    // Records up to the present, puts the sizes in the header and closes the
+    // file; then returns recordingFailure(). Nothing is recorded after it.
+    std::string finishRecording();
+
     // Where the one-line reports go (default: stderr with "agent-zaza: ").
     // Problems are what went wrong with a file or a device; notes are
     // informational (which soundfont plays).

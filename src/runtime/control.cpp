@@ -1,6 +1,7 @@
 #include "runtime/control.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace az {
 
@@ -90,10 +91,11 @@ std::optional<Value> Control::property(std::string_view n) const {
     if (n == "TopIndex") return num(topIndex);
     if (n == "ListCount") return num(static_cast<int64_t>(items.size()));
     if (n.starts_with("List(") && n.ends_with(")")) {
-        try {
-            size_t i = std::stoul(std::string(n.substr(5, n.size() - 6)));
-            if (i < items.size()) return Value(items[i]);
-        } catch (...) {}
+        // The whole of it a number, and an entry of the list.
+        const std::string_view digits = n.substr(5, n.size() - 6);
+        size_t i = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+        if (ec == std::errc() && end == digits.data() + digits.size() && i < items.size()) return Value(items[i]);
         return std::nullopt;
     }
     if (component) return component->property(n);

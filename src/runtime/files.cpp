@@ -9,17 +9,23 @@
 
 namespace az {
 
-std::optional<std::string> readWholeFile(const std::string& path, std::string* why) {
+namespace {
+
+// What stands at a path, when it is not a regular file.
+std::string kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+}  // namespace
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string* why, IfEmpty empty) {
     // Only a regular file is read: a folder, a pipe or a device put in its
     // place is refused before it is opened, and once more on what was opened.
-    auto kindOf = [](mode_t mode) -> std::string {
-        if (S_ISREG(mode)) return {};
-        if (S_ISDIR(mode)) return "is a folder, not a file";
-        if (S_ISFIFO(mode)) return "is a named pipe, not a file";
-        if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-        if (S_ISSOCK(mode)) return "is a socket, not a file";
-        return "is not a regular file";
-    };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         *why = errno == ENOENT ? "missing" : std::string("cannot be read: ") + std::strerror(errno);
@@ -40,7 +46,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* w
         return std::nullopt;
     }
     if (*why = kindOf(st.st_mode); !why->empty()) return std::nullopt;
-    if (st.st_size <= 0) {
+    if (st.st_size <= 0 && empty == IfEmpty::Refuse) {
         *why = "empty";
         return std::nullopt;
     }
@@ -61,11 +67,63 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* w
         got += static_cast<size_t>(n);
     }
     bytes.resize(got);
-    if (bytes.empty()) {
+    if (bytes.empty() && empty == IfEmpty::Refuse) {
         *why = "empty";
         return std::nullopt;
     }
     return bytes;
+}
+
+int openForWriting(const std::string& path, std::string* why, bool readBack) {
+    // A device is written to (/dev/null, /dev/full), a regular file made or
+    // emptied; what would block or cannot be a file is refused.
+    auto refused = [](mode_t mode) { return !S_ISREG(mode) && !S_ISCHR(mode); };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && refused(st.st_mode)) {
+        *why = kindOf(st.st_mode);
+        return -1;
+    }
+    const int fd =
+        ::open(path.c_str(), (readBack ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A named pipe put there meanwhile, that nobody reads.
+        *why =
+            errno == ENXIO && ::stat(path.c_str(), &st) == 0 && refused(st.st_mode) ? kindOf(st.st_mode) : std::strerror(errno);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *why = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (refused(st.st_mode)) {
+        *why = kindOf(st.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* why) {
+    const int fd = openForWriting(path, why);
+    if (fd < 0) return false;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            *why = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 std::filesystem::path executableFolder() {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/files.h"
 #include "runtime/text.h"
 
 namespace az {
@@ -526,13 +527,19 @@ cairo_surface_t* renderScene(const Runtime& rt, const Scene& s, LabelText text) 
 
 bool writeScenePng(const Runtime& rt, const Scene& s, const std::string& file, std::string* error) {
     cairo_surface_t* surf = renderScene(rt, s);
-    cairo_status_t st = cairo_surface_write_to_png(surf, file.c_str());
+    std::string png;
+    auto append = [](void* to, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_status_t st = cairo_surface_write_to_png_stream(surf, append, &png);
     cairo_surface_destroy(surf);
-    if (st != CAIRO_STATUS_SUCCESS) {
-        if (error) *error = std::string("cannot write ") + file + ": " + cairo_status_to_string(st);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (st != CAIRO_STATUS_SUCCESS) why = cairo_status_to_string(st);
+    // Written as a whole: not waiting on a named pipe, every write checked.
+    if (why.empty() && writeWholeFile(file, png, &why)) return true;
+    if (error) *error = std::string("cannot write ") + file + ": " + why;
+    return false;
 }
 
 }  // namespace az

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace az {
 
@@ -25,6 +26,8 @@ void addMediaExpectations(ScriptRunner& runner, MediaSystem& media) {
             throw MalformedLine("usage: expect sound loud|silent MS (1 to " + std::to_string(kLongestMs) +
                                 " ms, what a recording can hold)");
         auto level = media.recordedLevel(ms);
+        // A recording cut short by a failed write is an error, not a sound.
+        if (!level && !media.recordingFailure().empty()) throw std::runtime_error(media.recordingFailure());
         if (!level) return "no recording of the last " + a[1] + " ms (run with --audio-out)";
         // Silence is below -60 dB; a tune sounds well above -40 dB.
         const bool loud = *level > 0.01, silent = *level < 0.001;
@@ -32,6 +35,12 @@ void addMediaExpectations(ScriptRunner& runner, MediaSystem& media) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "expected %s sound over the last %ld ms, its level is %.4f", a[0].c_str(), ms, *level);
         return std::string(buf);
+    });
+    // The recording the expectations listen to, and the file asked for,
+    // is written whole: a failed write (a full disk) ends the run.
+    runner.addCheck([&media]() -> std::optional<std::string> {
+        if (std::string why = media.recordingFailure(); !why.empty()) return why;
+        return std::nullopt;
     });
     runner.addExpect("movie", [&media, shown](ScriptHost& host, const std::vector<std::string>& a) -> std::optional<std::string> {
         if (a.size() != 2) throw MalformedLine("usage: expect movie SCENE.CONTROL FILE|none");

@@ -1,5 +1,6 @@
 // `expect music FILE|none`, `expect sound loud|silent MS` and
-// `expect movie SCENE.CONTROL FILE|none` for the scenario driver.
+// `expect movie SCENE.CONTROL FILE|none` for the scenario driver, and the
+// check that the recording (--audio-out) is being written.
 #pragma once
 
 #include "media/media.h"

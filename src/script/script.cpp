@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <istream>
 #include <optional>
 #include <sstream>
 
+#include "runtime/files.h"
 #include "runtime/painter.h"
 
 namespace az {
@@ -79,6 +79,9 @@ bool sameValue(const Value& a, const Value& b) {
     return na && nb && *na == *nb;  // true is -1, as handlers write it
 }
 
+// The highest element index a control array can have.
+constexpr int64_t kMaxControlIndex = 32767;
+
 struct ControlName {
     std::string scene, control;
     int index = -1;
@@ -106,7 +109,8 @@ ControlName parseControl(const std::string& w, bool withProperty) {
     if (open != std::string::npos) {
         if (rest.back() != ')') malformed("bad control index in " + w);
         auto idx = parseInt(rest.substr(open + 1, rest.size() - open - 2));
-        if (!idx || *idx < 0) malformed("bad control index in " + w);
+        if (!idx || *idx < 0 || *idx > kMaxControlIndex)
+            malformed("bad control index in " + w + " (an element index is 0 to " + std::to_string(kMaxControlIndex) + ")");
         n.index = static_cast<int>(*idx);
         rest = rest.substr(0, open);
     }
@@ -155,8 +159,15 @@ private:
             // Tell a misspelt name from an element of an array.
             if (!s.def()) malformed("unknown control " + display(n));
             for (const auto& d : s.def()->desc.controls)
-                if (d.name == n.control)
-                    malformed("control " + display(n) + " needs " + (d.index >= 0 ? "an element index" : "no index"));
+                if (d.name == n.control) {
+                    if (d.index < 0 || n.index < 0)
+                        malformed("control " + display(n) + " needs " + (d.index >= 0 ? "an element index" : "no index"));
+                    std::string elements;
+                    for (const Control& e : s.controls())
+                        if (e.name() == n.control) elements += (elements.empty() ? "" : ", ") + std::to_string(e.index());
+                    malformed("control " + n.scene + "." + n.control + " has no element " + std::to_string(n.index) +
+                              " (it has " + elements + ")");
+                }
             malformed("unknown control " + display(n));
         }
         return *c;
@@ -347,8 +358,8 @@ namespace {
 // Runs the lines of one script; "include FILE" runs the lines of another
 // in their place, FILE relative to the including script's folder. Empty when every line passed, else the failure with the
 // line it happened on.
-std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, ScriptHost& host, const std::string& folder,
-                                     int depth, int& commands) {
+std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, ScriptHost& host, const std::vector<RunCheck>& checks,
+                                     const std::string& folder, int depth, int& commands) {
     auto failed = [](int code, const std::string& at, const std::string& msg) {
         ScriptResult r;
         r.exitCode = code;
@@ -368,11 +379,13 @@ std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, Scri
             if (words.size() != 2) return failed(2, at, "usage: include FILE");
             if (depth >= 8) return failed(2, at, "include nested too deep");
             const std::string path = folder + "/" + words[1];
-            std::ifstream part(path);
-            if (!part) return failed(2, at, "cannot open " + words[1]);
+            std::string why;
+            auto text = readWholeFile(path, &why, IfEmpty::Accept);
+            if (!text) return failed(2, at, "cannot open " + words[1] + ": " + why);
+            std::istringstream part(std::move(*text));
             // Its own includes are found beside it.
             const std::string partFolder = path.substr(0, path.rfind('/'));
-            if (auto r = runLines(part, interp, host, partFolder, depth + 1, commands)) {
+            if (auto r = runLines(part, interp, host, checks, partFolder, depth + 1, commands)) {
                 r->message = at + ": in " + words[1] + " " + r->message;
                 return r;
             }
@@ -383,6 +396,8 @@ std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, Scri
             ++commands;
             Runtime& rt = host.runtime();
             if (rt.ended() && rt.exitCode() != 0) throw Failure{1, "the game stopped with a run-time error: " + rt.error()};
+            for (const RunCheck& check : checks)
+                if (auto why = check()) throw Failure{2, *why};
         } catch (const Failure& f) {
             return failed(f.code, at, f.message);
         } catch (const std::exception& e) {
@@ -409,7 +424,7 @@ std::string failureReport(const std::string& file, const ScriptResult& r) {
 ScriptResult ScriptRunner::run(std::istream& in) {
     Interpreter interp(host_, extensions_);
     int commands = 0;
-    ScriptResult result = runLines(in, interp, host_, includeFolder_, 0, commands).value_or(ScriptResult{});
+    ScriptResult result = runLines(in, interp, host_, checks_, includeFolder_, 0, commands).value_or(ScriptResult{});
     result.commands = commands;
     return result;
 }

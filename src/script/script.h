@@ -41,6 +41,10 @@ public:
 // message, or nullopt when the expectation holds.
 using ExpectExtension = std::function<std::optional<std::string>(ScriptHost&, const std::vector<std::string>& args)>;
 
+// A condition the whole run stands on (the recording being written), checked
+// after every command: a message stops the script as an error (exit 2).
+using RunCheck = std::function<std::optional<std::string>()>;
+
 struct ScriptResult {
     int exitCode = 0;  // 0 passed, 1 an expectation failed, 2 a malformed script or error
     std::string message;
@@ -55,6 +59,7 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(ScriptHost& host) : host_(host) {}
     void addExpect(std::string subject, ExpectExtension f) { extensions_[std::move(subject)] = std::move(f); }
+    void addCheck(RunCheck f) { checks_.push_back(std::move(f)); }
     ScriptResult run(std::istream& in);
     // A script given as text (tests write them inline).
     ScriptResult run(const std::string& script);
@@ -65,6 +70,7 @@ private:
     ScriptHost& host_;
     std::string includeFolder_ = ".";
     std::map<std::string, ExpectExtension> extensions_;
+    std::vector<RunCheck> checks_;
 };
 
 // Splits a script line into words; "quoted text" is one word, kept with its

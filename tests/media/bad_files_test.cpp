@@ -65,22 +65,30 @@ struct Case {
     bool record = false;  // with a recording: checks that it sounds
 };
 
-std::vector<Case> cases(const std::string& file) {
-    const bool midi = file.ends_with(".mid");
-    const std::string good = slurp(kProgram / file);
-    const std::string other = slurp(kProgram / (midi ? "intro.swf" : "01.mid"));
-    std::vector<Case> c = {
+// The ways any file can be put wrong. GOOD is the file as the build made
+// it, OTHER a file of another kind; CUT and NOT are what the line says of
+// GOOD cut short and of bytes that are not such a file.
+std::vector<Case> anyFileCases(const std::string& good, const std::string& other, const std::string& cut,
+                               const std::string& notIt) {
+    return {
         {"missing", [](const fs::path&) {}, "missing"},
         {"empty", [](const fs::path& p) { spit(p, ""); }, "empty"},
-        {"cut short", [good](const fs::path& p) { spit(p, good.substr(0, good.size() / 2)); }, "truncated"},
-        {"random bytes", [good](const fs::path& p) { spit(p, randomBytes(good.size(), 7)); }, "not a"},
-        {"the wrong kind", [other](const fs::path& p) { spit(p, other); }, "not a"},
+        {"cut short", [good](const fs::path& p) { spit(p, good.substr(0, good.size() / 2)); }, cut},
+        {"random bytes", [good](const fs::path& p) { spit(p, randomBytes(good.size(), 7)); }, notIt},
+        {"the wrong kind", [other](const fs::path& p) { spit(p, other); }, notIt},
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "folder"},
         {"a named pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "named pipe"},
         {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "device"},
         {"a link to /dev/urandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); }, "device"},
         {"too big", [](const fs::path& p) { fs::resize_file((std::ofstream(p), p), (64u << 20) + 1); }, "too big"},
     };
+}
+
+std::vector<Case> cases(const std::string& file) {
+    const bool midi = file.ends_with(".mid");
+    const std::string good = slurp(kProgram / file);
+    const std::string other = slurp(kProgram / (midi ? "intro.swf" : "01.mid"));
+    std::vector<Case> c = anyFileCases(good, other, "truncated", "not a");
     if (midi) {
         c.push_back({"an absurd header",
                      [good](const fs::path& p) {
@@ -160,11 +168,13 @@ constexpr long kMaxResidentKb = 200 * 1024;
 constexpr const char* kChildVar = "AZ_BAD_FILES_GAME";
 constexpr int kReportFd = 9;
 
-// Runs in the child: writes what happened to FD, one item a line.
-[[noreturn]] void runGame(const fs::path& folder, const std::string& file, bool record, int fd) {
+// Runs in the child: writes what happened to FD, one item a line. The
+// pictures are drawn at SCALE.
+[[noreturn]] void runGame(const fs::path& folder, const std::string& file, bool record, double scale, int fd) {
     std::string report;
     try {
-        Catalogue pictures((kProgram / "assets").string());
+        Catalogue pictures((folder / "assets").string(), scale);
+        pictures.setLogSink([&](const std::string& m) { report += "line " + m + "\n"; });
         Game game;
         MediaOptions o;
         o.audio = MediaOptions::Audio::Offline;
@@ -179,10 +189,13 @@ constexpr int kReportFd = 9;
         Runtime& rt = game.runtime();
         rt.setProgramFolder(folder.string());
         rt.setPictures(&pictures);
+        rt.setScale(scale);
         rt.start();
         ScriptRunner runner(game);
         addMediaExpectations(runner, media);
-        std::istringstream script(scriptFor(file, record));
+        // Headless, the pictures are drawn when a scene is painted: the
+        // menu's, whose background is the intro's too.
+        std::istringstream script(scriptFor(file, record) + "screenshot Form2 " + (folder / "Form2.png").string() + "\n");
         ScriptResult r = runner.run(script);
         if (r.exitCode) report += "script " + r.message + "\n";
         if (file == "outro.swf") {
@@ -210,7 +223,7 @@ struct Outcome {
 };
 
 // Forks the game; kills it when it has not ended within the guard time.
-Outcome tryFile(const fs::path& folder, const std::string& file, const Case& c) {
+Outcome tryFile(const fs::path& folder, const std::string& file, const Case& c, double scale = 1) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {};
     std::fflush(nullptr);
@@ -218,7 +231,8 @@ Outcome tryFile(const fs::path& folder, const std::string& file, const Case& c) 
     if (pid == 0) {
         // A fresh process: its memory is the game's alone.
         ::dup2(fds[1], kReportFd);
-        ::setenv(kChildVar, (folder.string() + "\n" + file + "\n" + (c.record ? "1" : "0")).c_str(), 1);
+        ::setenv(kChildVar,
+                 (folder.string() + "\n" + file + "\n" + (c.record ? "1" : "0") + "\n" + std::to_string(scale)).c_str(), 1);
         ::execl("/proc/self/exe", "az_bad_files_tests", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -260,6 +274,23 @@ Outcome tryFile(const fs::path& folder, const std::string& file, const Case& c) 
     return o;
 }
 
+// The game ran to its end, stayed small, and said in one line what was
+// wrong with FILE (or nothing, when it could use it).
+void expectKeptOn(const Outcome& o, const std::string& file, const Case& c) {
+    EXPECT_TRUE(o.finished) << "the game did not run to its end";
+    for (const std::string& f : o.failures) ADD_FAILURE() << f;
+    EXPECT_LT(o.maxRssKb, kMaxResidentKb) << "peak resident memory in KB";
+    if (c.says.empty()) {
+        EXPECT_TRUE(o.lines.empty()) << o.lines.front();
+    } else {
+        EXPECT_EQ(o.lines.size(), 1u) << (o.lines.empty() ? "no line" : o.lines.back());
+        if (!o.lines.empty()) {
+            EXPECT_NE(o.lines[0].find(file), std::string::npos) << o.lines[0];
+            EXPECT_NE(o.lines[0].find(c.says), std::string::npos) << o.lines[0];
+        }
+    }
+}
+
 TEST(BadFiles, EveryFileEveryWayTheGameKeepsItsScheduleStaysSmallSaysOneLine) {
     for (const char* f : kFiles)
         if (!fs::exists(kProgram / f)) GTEST_SKIP() << "the build has not made " << f;
@@ -273,19 +304,69 @@ TEST(BadFiles, EveryFileEveryWayTheGameKeepsItsScheduleStaysSmallSaysOneLine) {
             for (const char* g : kFiles)
                 if (g != file) fs::copy_file(kProgram / g, folder / g);
             c.make(folder / file);
-            Outcome o = tryFile(folder, file, c);
-            EXPECT_TRUE(o.finished) << "the game did not run to its end";
-            for (const std::string& f : o.failures) ADD_FAILURE() << f;
-            EXPECT_LT(o.maxRssKb, kMaxResidentKb) << "peak resident memory in KB";
-            if (c.says.empty()) {
-                EXPECT_TRUE(o.lines.empty()) << o.lines.front();
-            } else {
-                EXPECT_EQ(o.lines.size(), 1u) << (o.lines.empty() ? "no line" : o.lines.back());
-                if (!o.lines.empty()) {
-                    EXPECT_NE(o.lines[0].find(file), std::string::npos) << o.lines[0];
-                    EXPECT_NE(o.lines[0].find(c.says), std::string::npos) << o.lines[0];
-                }
+            expectKeptOn(tryFile(folder, file, c), file, c);
+            fs::remove_all(folder);
+        }
+    }
+}
+
+// A picture, or at a scale between the rendered sets the drawing it is
+// drawn from, put wrong in the same ways: the game runs on without it.
+TEST(BadFiles, EveryPictureAndDrawingEveryWayTheGameKeepsItsScheduleSaysOneLine) {
+    for (const char* f : kFiles)
+        if (!fs::exists(kProgram / f)) GTEST_SKIP() << "the build has not made " << f;
+    const std::string png = slurp(kProgram / "assets/01.png"), midi = slurp(kProgram / "01.mid");
+    const std::string svgFile = fs::path(drawingFile((kProgram / "art").string(), 1)).filename().string();
+    const std::string svg = slurp(kProgram / "art" / svgFile);
+    std::vector<Case> pictureCases = anyFileCases(png, midi, "truncated", "not a PNG");
+    // The header's size changed: with its check mended, it is sound but huge.
+    auto withSize = [png](uint32_t w, uint32_t h, bool mend) {
+        std::string b = png;
+        for (int i = 0; i < 4; ++i) {
+            b[16 + i] = char(w >> (24 - 8 * i));
+            b[20 + i] = char(h >> (24 - 8 * i));
+        }
+        if (mend) {
+            const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(b.data() + 12), 17);
+            for (int i = 0; i < 4; ++i) b[29 + i] = char(crc >> (24 - 8 * i));
+        }
+        return b;
+    };
+    pictureCases.push_back({"a header of 65535 x 65535 pixels",
+                            [b = withSize(65535, 65535, true)](const fs::path& p) { spit(p, b); },
+                            "too big (65535 x 65535 pixels"});
+    pictureCases.push_back(
+        {"a header changed, not its check", [b = withSize(1000, 1000, false)](const fs::path& p) { spit(p, b); }, "damaged"});
+    std::vector<Case> drawingCases = anyFileCases(svg, png, "cannot be drawn", "cannot be drawn");
+    drawingCases.push_back({"a drawing a billion pixels wide",
+                            [](const fs::path& p) {
+                                spit(p,
+                                     "<svg xmlns='http://www.w3.org/2000/svg' width='1000000000' height='1000000000' "
+                                     "viewBox='0 0 10 10'><rect width='10' height='10' fill='#420'/></svg>");
+                            },
+                            ""});
+    const struct {
+        std::string file;   // in the program folder
+        std::string named;  // as the line names it: a drawing is found by its number
+        double scale;
+        const std::vector<Case>& cases;
+    } files[] = {{"assets/01.png", "assets/01.png", 1, pictureCases}, {"art/" + svgFile, "art/01-", 1.5, drawingCases}};
+    int n = 0;
+    for (const auto& f : files) {
+        for (const Case& c : f.cases) {
+            SCOPED_TRACE(f.file + " " + c.what);
+            const fs::path folder = scratch() / ("picture-" + std::to_string(n++));
+            fs::create_directories(folder);
+            for (const char* g : kFiles) fs::copy_file(kProgram / g, folder / g);
+            // The pictures and the drawings, each its own link but the one put wrong.
+            for (const char* set : {"assets", "art"}) {
+                fs::create_directory(folder / set);
+                for (const auto& e : fs::directory_iterator(kProgram / set))
+                    fs::create_symlink(e.path(), folder / set / e.path().filename());
             }
+            fs::remove(folder / f.file);
+            c.make(folder / f.file);
+            expectKeptOn(tryFile(folder, f.file, c, f.scale), f.named, c);
             fs::remove_all(folder);
         }
     }
@@ -297,11 +378,12 @@ TEST(BadFiles, EveryFileEveryWayTheGameKeepsItsScheduleStaysSmallSaysOneLine) {
 int main(int argc, char** argv) {
     if (const char* game = std::getenv(az::kChildVar)) {
         std::istringstream in(game);
-        std::string folder, file, record;
+        std::string folder, file, record, scale;
         std::getline(in, folder);
         std::getline(in, file);
         std::getline(in, record);
-        az::runGame(folder, file, record == "1", az::kReportFd);
+        std::getline(in, scale);
+        az::runGame(folder, file, record == "1", std::stod(scale), az::kReportFd);
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
