@@ -2,6 +2,7 @@
 // second whatever it is doing (a dense tune, a compressed movie bomb, the
 // fatal-error box up), SIGKILL too leaves nothing behind, and without a
 // display it says so and ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -140,11 +141,13 @@ protected:
     // The program in DIR, started with ARGS. What it says goes to said.txt
     // in that folder.
     static Running start(const fs::path& dir, const std::string& what, const char* audioDriver,
-                         const std::vector<std::string>& args = {}) {
+                         const std::vector<std::string>& args = {},
+                         const std::vector<std::pair<std::string, std::string>>& env = {}) {
         Running r{-1, what, Clock::now()};
         r.pid = ::fork();
         if (r.pid == 0) {
             ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
+            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             std::freopen((dir / "said.txt").c_str(), "w", stderr);
             const std::string exe = (dir / "agent-zaza").string();
             std::vector<char*> argv{const_cast<char*>(exe.c_str())};
@@ -605,6 +608,71 @@ TEST_F(Process, AClickThatUnloadsTheWindowUnderThePointerNeverEndsTheGame) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_EQ(slurp(said), "agent-zaza: lost the connection to the X server\n");
     }
+}
+
+// Under a Wayland compositor (weston nested in the test's X server) the
+// game shows its windows itself; where it could not paint them it says so
+// in one line and ends, never playing on unseen.
+TEST_F(Process, UnderWaylandTheWindowsShowOrTheGameSaysWhyNot) {
+    ASSERT_TRUE(installed("weston")) << "weston is not installed (scripts/setup installs it)";
+    const fs::path runtime = fs::path(AZ_SCRATCH) / "wayland";
+    fs::remove_all(runtime);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const pid_t weston = ::fork();
+    if (weston == 0) {
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        std::freopen((runtime / "weston.txt").c_str(), "w", stderr);
+        std::freopen("/dev/null", "w", stdout);
+        ::execlp("weston", "weston", "--backend=x11-backend.so", "--socket=az-test", "--width=1024", "--height=768",
+                 "--idle-time=0", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const bool up = PrivateDisplay::waitFor([&] { return fs::exists(runtime / "az-test"); });
+    // What the compositor shows is its own business; give its shell a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    struct Case {
+        const char* what;
+        bool presentable;
+    } cases[] = {{"as it comes", true}, {"with no way to paint (SDL_FRAMEBUFFER_ACCELERATION=0)", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!up) {
+            ADD_FAILURE() << "weston did not start: " << slurp(runtime / "weston.txt");
+            break;
+        }
+        const fs::path dir = folder("");
+        std::vector<std::pair<std::string, std::string>> env = {
+            {"XDG_RUNTIME_DIR", runtime.string()}, {"WAYLAND_DISPLAY", "az-test"}, {"SDL_VIDEODRIVER", "wayland"}};
+        if (!c.presentable) env.emplace_back("SDL_FRAMEBUFFER_ACCELERATION", "0");
+        // Each frame put on screen is told on this file.
+        const fs::path frames = dir / "frames.txt";
+        const int fd = ::open(frames.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        env.emplace_back("AZ_TRACE_FD", std::to_string(fd));
+        Running r = start(dir, c.what, "dummy", {}, env);
+        ::close(fd);
+        int status = 0;
+        const auto until = Clock::now() + std::chrono::seconds(3);
+        while (::waitpid(r.pid, &status, WNOHANG) == 0 && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::string said = slurp(dir / "said.txt");
+        if (c.presentable) {
+            ASSERT_EQ(::kill(r.pid, 0), 0) << "the game has ended: " << said;
+            EXPECT_NE(slurp(frames).find("present Form1 "), std::string::npos) << "no frame of the intro on screen";
+            expectEndsAtOnce(r, SIGTERM);
+        } else {
+            if (::kill(r.pid, 0) == 0) {
+                ADD_FAILURE() << "the game plays on unseen";
+                expectEndsAtOnce(r, SIGKILL);
+                continue;
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("cannot show the game's windows"), std::string::npos) << said;
+        }
+    }
+    ::kill(weston, SIGTERM);
+    ::waitpid(weston, nullptr, 0);
 }
 
 TEST_F(Process, WithoutADisplayOneLineAndExitOne) {

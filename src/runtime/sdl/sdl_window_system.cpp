@@ -30,6 +30,10 @@ namespace az {
 namespace {
 
 constexpr Uint32 kToolTipDelay = 500;  // ms the pointer rests before a tooltip
+// Under Wayland a window just shown is painted again every kSettleFrameMs
+// for kSettleMs.
+constexpr Uint64 kSettleMs = 400;
+constexpr int kSettleFrameMs = 50;
 
 SdlSurfacePtr wrapImage(CursorImage& img) { return wrapPixels(img.argb.data(), img.w, img.h, img.w * 4); }
 
@@ -58,10 +62,6 @@ SdlWindowSystem::Video::Video() {
     // The game decides when it ends, not the last window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // Present our painted canvases with the native framebuffer: an
-    // accelerated one would make SDL create the window anew, losing the
-    // hints we set on it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A display busy taking many clients at once may refuse a connection
     // for a moment: a few short tries before giving up.
     int tries = 0;
@@ -69,12 +69,21 @@ SdlWindowSystem::Video::Video() {
         if (++tries == 4) throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
         SDL_Delay(wait);
     }
-    if (const char* d = SDL_GetCurrentVideoDriver(); d && std::strcmp(d, "x11") == 0) handleX11Errors();
+    if (const char* d = SDL_GetCurrentVideoDriver(); d && std::strcmp(d, "x11") == 0) {
+        // Present our painted canvases with X11's own framebuffer: an
+        // accelerated one would make SDL create the window anew, losing the
+        // hints we set on it. Elsewhere (Wayland) the accelerated one is
+        // the only one there is.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        handleX11Errors();
+    }
 }
 
 SdlWindowSystem::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
 
 SdlWindowSystem::SdlWindowSystem() : arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    onX11_ = driver && std::strcmp(driver, "x11") == 0;
     // The benchmark listens on this descriptor for each frame put on screen.
     if (const char* fd = std::getenv("AZ_TRACE_FD")) traceFd_ = std::atoi(fd);
     debugInput_ = std::getenv("AZ_DEBUG_INPUT") != nullptr;
@@ -243,6 +252,12 @@ WindowId SdlWindowSystem::createWindow(const std::string& scene, const WindowDes
     // group, so the scenes behind it still come to the front when clicked.
     if (d.border == Border::FixedToolWindow) flags |= SDL_WINDOW_UTILITY;
     const Size size = deviceSize(d.widthPx(), d.heightPx(), scale_);
+    if (auto kept = kept_.find(scene); kept != kept_.end()) {
+        const WindowId id = next_++;
+        windows_[id] = Window{id, scene, std::move(kept->second)};
+        kept_.erase(kept);
+        return id;
+    }
     SdlWindowPtr win(SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags));
     if (!win) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
     if (auto x = x11Of(win.get())) {
@@ -260,7 +275,17 @@ WindowId SdlWindowSystem::createWindow(const std::string& scene, const WindowDes
 }
 
 void SdlWindowSystem::destroyWindow(WindowId id) {
-    windows_.erase(id);
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    if (!onX11_ && it->second.sdl) {
+        // Under Wayland the compositor may still send news of a window's
+        // frame after SDL has freed the window, and SDL would read the freed
+        // window: a scene's window is hidden instead and kept for the next
+        // time the scene loads.
+        SDL_HideWindow(it->second.sdl.get());
+        kept_[it->second.scene] = std::move(it->second.sdl);
+    }
+    windows_.erase(it);
     std::erase(zorder_, id);
 }
 
@@ -273,12 +298,16 @@ void SdlWindowSystem::showWindow(WindowId id) {
     // SDL writes its own decoration hints while creating the window; ours
     // go on last, before the window manager sees the window mapped.
     applyX11Hints(w->sdl.get());
-    if (!w->placed) {
+    // A Wayland compositor places windows itself.
+    if (!w->placed && onX11_) {
         centre(w->sdl.get());
         w->placed = true;
     }
     SDL_ShowWindow(w->sdl.get());
     SDL_RaiseWindow(w->sdl.get());
+    // A Wayland compositor may drop what a window shows before it has
+    // configured it: the first moments of a window are painted again.
+    if (!onX11_) w->freshUntil = SDL_GetTicks64() + kSettleMs;
     toFront(id);
 }
 
@@ -386,6 +415,9 @@ void SdlWindowSystem::hideToolTip() {
 }
 
 int64_t SdlWindowSystem::restingPointer(int64_t now, int64_t wake) {
+    // SDL 2 has no popup windows under Wayland: a tooltip would be a window
+    // of its own, framed and placed by the compositor. None is shown there.
+    if (!onX11_) return wake;
     if (rest_.shown || rest_.scene.empty() || rt_->drag()) return wake;
     const std::string tip = rt_->toolTipAt(rest_.scene, rest_.x, rest_.y);
     if (tip.empty()) return wake;
@@ -523,7 +555,15 @@ void SdlWindowSystem::onKey(const SDL_KeyboardEvent& ev) {
 void SdlWindowSystem::present(Window& w) {
     const Scene* s = rt_ ? rt_->find(w.scene) : nullptr;
     if (!s || !s->isLoaded()) return;
-    if (!SDL_GetWindowSurface(w.sdl.get())) return;
+    if (!SDL_GetWindowSurface(w.sdl.get())) {
+        // Never a game nobody can see: without a first frame it ends.
+        if (!presented_) {
+            const std::string why = SDL_GetError();
+            throw std::runtime_error("cannot show the game's windows: the display gives them nothing to paint on" +
+                                     (why.empty() ? "" : " (" + why + ")"));
+        }
+        return;
+    }
     CanvasPtr canvas(renderScene(*rt_, *s));
     // The drag outline follows the pointer, inverted, also across windows.
     if (const auto& d = rt_->drag(); d && d->pointerScene == w.scene) {
@@ -553,6 +593,14 @@ void SdlWindowSystem::trace(const std::string& scene) {
     if (n > 0 && write(traceFd_, line, static_cast<size_t>(std::min<int>(n, sizeof line - 1))) < 0) traceFd_ = -1;
 }
 
+bool SdlWindowSystem::markSettling() {
+    bool any = false;
+    const Uint64 ticks = SDL_GetTicks64();
+    for (auto& [id, w] : windows_)
+        if (w.visible && ticks < w.freshUntil) w.dirty = any = true;
+    return any;
+}
+
 // The one place windows are painted: those shown and marked changed, by the
 // runtime (invalidate), the window system (exposure, the drag outline) or a
 // movie or banner frame falling due (the frame interval).
@@ -568,9 +616,11 @@ void SdlWindowSystem::step(Clock& clock, int64_t until) {
     // Movies and banners mark their windows changed when a new frame is due
     // and say when the next one is.
     const int frameIn = frameInterval_ ? frameInterval_() : 0;
+    const bool settling = markSettling();
     repaintAll();
     const int64_t now = clock.now();
     int64_t wake = until;
+    if (settling) wake = std::min<int64_t>(wake, now + kSettleFrameMs);
     if (auto due = rt_->nextDue()) wake = std::min(wake, *due);
     if (frameIn > 0) wake = std::min(wake, now + frameIn);
     wake = restingPointer(now, wake);

@@ -73,7 +73,8 @@ private:
         SdlWindowPtr sdl;
         bool dirty = true;
         bool visible = false;
-        bool placed = false;  // centred once, when first shown
+        bool placed = false;    // centred once, when first shown
+        Uint64 freshUntil = 0;  // SDL ticks; Wayland: painted again until then
     };
 
     // The pointer at rest shows the tooltip of what lies under it.
@@ -103,6 +104,8 @@ private:
     // The loop: paint what changed, sleep until something is due, handle it.
     void step(Clock& clock, int64_t until);
     void repaintAll();
+    // Marks the windows shown a moment ago changed; whether there are any.
+    bool markSettling();
     void present(Window& w);
     void trace(const std::string& scene);
 
@@ -146,6 +149,8 @@ private:
     int traceFd_ = -1;
     bool presented_ = false;  // a frame is on screen: idle time may do work ahead
     bool debugInput_ = false;
+    bool onX11_ = false;
+    std::map<std::string, SdlWindowPtr> kept_;  // Wayland: unloaded scenes' windows, hidden
 };
 
 }  // namespace az
