@@ -120,6 +120,84 @@ private:
     size_t cap_;
 };
 
+uint32_t le(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+
+// The tags FFmpeg is given. FFmpeg allocates what a tag claims before it
+// reads it, so the bytes end at the end tag, or before a tag that claims
+// more than the file holds after it. A lossless picture is inflated into a
+// block as big as it says it is: one bigger than CAP is left out, and so is
+// one too short for the fields FFmpeg reads from it (FFmpeg would read on
+// into the next tag). Returns what was wrong, empty when nothing was; the
+// bytes of a movie without fault stay as they are.
+std::string keepWholeTags(std::string& b, size_t cap) {
+    constexpr int kDefineBitsLossless = 20, kDefineBitsLossless2 = 36;
+    if (b.size() < 9) return {};
+    size_t pos = 8 + (5 + 4 * (uint8_t(b[8]) >> 3) + 7) / 8 + 4;
+    std::string why;
+    auto fault = [&why](std::string what) {
+        if (why.empty()) why = std::move(what);
+    };
+    std::vector<std::pair<size_t, size_t>> dropped;  // tags left out, [from, to)
+    size_t end = b.size();
+    while (pos + 2 <= b.size()) {
+        const size_t at = pos;
+        const uint32_t head = le(b, pos, 2);
+        const uint32_t code = head >> 6;
+        uint32_t len = head & 0x3F;
+        pos += 2;
+        if (len == 0x3F) {
+            if (pos + 4 > b.size()) {
+                end = at;
+                break;
+            }
+            len = le(b, pos, 4);
+            pos += 4;
+        }
+        if (len > b.size() - pos) {
+            fault("truncated: the tag at byte " + std::to_string(at) + " claims " + std::to_string(len) + " bytes, " +
+                  std::to_string(len - (b.size() - pos)) + " more than the file holds");
+            end = at;
+            break;
+        }
+        if (code == kDefineBitsLossless || code == kDefineBitsLossless2) {
+            const uint32_t format = len >= 3 ? uint8_t(b[pos + 2]) : 0;
+            const uint32_t fields = format == 3 ? 8 : 7;
+            if (len < fields) {
+                fault("the lossless picture at byte " + std::to_string(at) + " is cut short; left out");
+                dropped.emplace_back(at, pos + len);
+            } else if (format >= 3 && format <= 5) {
+                const uint64_t w = le(b, pos + 3, 2), h = le(b, pos + 5, 2);
+                const uint64_t row = (w * (format == 3 ? 1 : format == 4 ? 2 : 4) + 3) / 4 * 4;
+                const uint64_t palette =
+                    format == 3 ? (uint64_t(uint8_t(b[pos + 7])) + 1) * (code == kDefineBitsLossless2 ? 4 : 3) : 0;
+                const uint64_t bytes = row * h + palette;
+                if (bytes > cap) {
+                    fault("the lossless picture at byte " + std::to_string(at) + " is " + std::to_string(w) + "x" +
+                          std::to_string(h) + ", more than a movie of " + std::to_string(b.size()) + " bytes may take; left out");
+                    dropped.emplace_back(at, pos + len);
+                }
+            }
+        }
+        pos += len;
+        if (code == 0) {  // the end
+            end = pos;
+            break;
+        }
+    }
+    if (dropped.empty() && end >= b.size()) return why;
+    std::string kept = b.substr(0, dropped.empty() ? end : dropped[0].first);
+    for (size_t i = 0; i < dropped.size(); ++i)
+        kept.append(b, dropped[i].second, (i + 1 < dropped.size() ? dropped[i + 1].first : end) - dropped[i].second);
+    // FFmpeg reads the length in the header; make it that of what is left.
+    for (int i = 0; i < 4; ++i) kept[4 + size_t(i)] = static_cast<char>((kept.size() >> (8 * i)) & 0xFF);
+    b = std::move(kept);
+    return why;
+}
+
 // Sound is converted this many samples at a time, so that one huge frame
 // (a whole sound in one tag) does not become one huge buffer.
 constexpr int kSoundSlice = 4096;
@@ -136,6 +214,13 @@ public:
     // Opens the movie from its bytes; nullptr with WHY when it cannot play.
     static std::unique_ptr<Movie> open(std::string bytes, const std::atomic<bool>* cancelled, std::string* why) {
         auto mv = std::unique_ptr<Movie>(new Movie(bytes.size()));
+        if (std::string fault = keepWholeTags(bytes, mv->cap_.bytes()); !fault.empty()) mv->trouble(fault);
+        // What is wrong with it, and what was found wrong on the way.
+        auto fail = [&mv, why](std::string what) {
+            *why = std::move(what);
+            if (!mv->trouble_.empty() && *why != "cancelled") *why += "; " + mv->trouble_;
+            return nullptr;
+        };
         mv->input_.data = std::move(bytes);
         mv->input_.cancelled = cancelled;
         constexpr int kBuf = 32768;
@@ -144,36 +229,31 @@ public:
         if (!mv->io_) av_free(buf);
         AVFormatContext* format = mv->io_ ? avformat_alloc_context() : nullptr;
         if (!format) {
-            *why = "out of memory";
-            return nullptr;
+            return fail("out of memory");
         }
         format->pb = mv->io_.get();
         const AVInputFormat* swf = av_find_input_format("swf");
         int r = avformat_open_input(&format, nullptr, swf, nullptr);  // frees it on failure
         if (r < 0) {
-            *why = "FFmpeg cannot read it (" + avError(r) + ")";
-            return nullptr;
+            return fail("FFmpeg cannot read it (" + avError(r) + ")");
         }
         mv->format_.reset(format);
         if ((r = avformat_find_stream_info(mv->format_.get(), nullptr)) < 0) {
-            *why = "FFmpeg finds no streams (" + avError(r) + ")";
-            return nullptr;
+            return fail("FFmpeg finds no streams (" + avError(r) + ")");
         }
         mv->videoIndex_ = av_find_best_stream(mv->format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         mv->audioIndex_ = av_find_best_stream(mv->format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (mv->videoIndex_ >= 0 && !mv->openDecoder(mv->videoIndex_, mv->video_)) mv->videoIndex_ = -1;
         if (mv->audioIndex_ >= 0 && !mv->openDecoder(mv->audioIndex_, mv->audio_)) mv->audioIndex_ = -1;
         if (mv->videoIndex_ < 0 && mv->audioIndex_ < 0) {
-            *why = "nothing in it can be decoded (no video or sound stream FFmpeg knows)";
-            return nullptr;
+            return fail("nothing in it can be decoded (no video or sound stream FFmpeg knows)");
         }
         mv->packet_.reset(av_packet_alloc());
         mv->current_.reset(av_frame_alloc());
         mv->pending_.reset(av_frame_alloc());
         mv->audioFrame_.reset(av_frame_alloc());
         if (!mv->packet_ || !mv->current_ || !mv->pending_ || !mv->audioFrame_) {
-            *why = "out of memory";
-            return nullptr;
+            return fail("out of memory");
         }
         if (mv->videoIndex_ >= 0) {
             const AVStream* st = mv->format_->streams[mv->videoIndex_];
@@ -192,13 +272,10 @@ public:
         if (mv->audioIndex_ >= 0)
             while (!mv->audioDone_ && mv->pcm_.empty()) mv->decodeAudio();
         if (cancelled && cancelled->load()) {
-            *why = "cancelled";
-            return nullptr;
+            return fail("cancelled");
         }
         if (!shows && mv->pcm_.empty()) {
-            *why = "nothing in it can be decoded";
-            if (!mv->trouble_.empty()) *why += " (" + mv->trouble_ + ")";
-            return nullptr;
+            return fail("nothing in it can be decoded");
         }
         // Only the opening can be given up: the flag may go with it.
         mv->input_.cancelled = nullptr;
@@ -358,6 +435,14 @@ private:
         return p;
     }
 
+    // Hands a packet to its decoder; a damaged one is skipped.
+    void send(AVCodecContext* decoder, const AVPacket* p, const char* what) {
+        const int r = avcodec_send_packet(decoder, p);
+        if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_EOF)
+            trouble(std::string("FFmpeg cannot decode the ") + what + " at byte " + std::to_string(p->pos) + " (" + avError(r) +
+                    "); left out");
+    }
+
     bool decodeVideo(AVFrame* into) {
         for (;;) {
             int r = avcodec_receive_frame(video_.get(), into);
@@ -373,7 +458,7 @@ private:
             }
             if (!videoQ_.empty()) {
                 AvPtr<AVPacket> p = unqueue(videoQ_, videoQueued_);
-                avcodec_send_packet(video_.get(), p.get());  // a damaged packet is skipped
+                send(video_.get(), p.get(), "picture");
             } else if (!videoFlushed_) {
                 avcodec_send_packet(video_.get(), nullptr);
                 videoFlushed_ = true;
@@ -421,7 +506,7 @@ private:
         }
         if (!audioQ_.empty()) {
             AvPtr<AVPacket> p = unqueue(audioQ_, audioQueued_);
-            avcodec_send_packet(audio_.get(), p.get());
+            send(audio_.get(), p.get(), "sound");
         } else if (!audioFlushed_) {
             avcodec_send_packet(audio_.get(), nullptr);
             audioFlushed_ = true;

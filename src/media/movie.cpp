@@ -39,14 +39,6 @@ uint32_t le32(const std::string& b, size_t at) {
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
-// Where the tags of an uncompressed SWF begin: after its frame rectangle,
-// frame rate and frame count. Past the end when the header is cut short.
-size_t firstTag(const std::string& b) {
-    if (b.size() < 9) return b.size() + 1;
-    const int nbits = uint8_t(b[8]) >> 3;
-    return 8 + (5 + 4 * nbits + 7) / 8 + 4;
-}
-
 // The header fields of an uncompressed SWF that the player uses.
 struct SwfInfo {
     int frameCount = 0;
@@ -55,10 +47,13 @@ struct SwfInfo {
 
 SwfInfo readSwfInfo(const std::string& b) {
     SwfInfo info;
+    if (b.size() < 9) return info;
     // The frame rectangle: 5 bits of field size, then four fields.
-    size_t pos = firstTag(b);
-    if (pos > b.size()) return info;
-    info.frameCount = uint8_t(b[pos - 2]) | uint8_t(b[pos - 1]) << 8;
+    const int nbits = uint8_t(b[8]) >> 3;
+    size_t pos = 8 + (5 + 4 * nbits + 7) / 8;
+    if (pos + 4 > b.size()) return info;
+    info.frameCount = uint8_t(b[pos + 2]) | uint8_t(b[pos + 3]) << 8;
+    pos += 4;
     // Tags until the first frame is shown.
     while (pos + 2 <= b.size()) {
         const int head = uint8_t(b[pos]) | uint8_t(b[pos + 1]) << 8;
@@ -79,40 +74,6 @@ SwfInfo readSwfInfo(const std::string& b) {
         pos += len;
     }
     return info;
-}
-
-// Cuts the bytes handed to the decoder after the end tag, or before a tag
-// that claims more bytes than the file holds after it: FFmpeg would ask for
-// what it claims. Returns what is wrong; empty when nothing is.
-std::string cutAtBadTag(std::string& b) {
-    size_t pos = firstTag(b);
-    std::string why;
-    while (pos + 2 <= b.size()) {
-        const size_t at = pos;
-        const int head = uint8_t(b[pos]) | uint8_t(b[pos + 1]) << 8;
-        uint32_t len = head & 0x3F;
-        pos += 2;
-        if (len == 0x3F) {
-            if (pos + 4 > b.size()) break;
-            len = le32(b, pos);
-            pos += 4;
-        }
-        if (len > b.size() - pos) {
-            why = "truncated: the tag at byte " + std::to_string(at) + " claims " + std::to_string(len) + " bytes, " +
-                  std::to_string(len - (b.size() - pos)) + " more than the file holds";
-            pos = at;
-            break;
-        }
-        pos += len;
-        if (head >> 6 == 0) break;  // the end
-    }
-    if (pos < b.size()) {
-        b.resize(pos);
-        // FFmpeg reads the length in the header; make it that of what is left.
-        const uint32_t n = static_cast<uint32_t>(pos);
-        for (int i = 0; i < 4; ++i) b[4 + size_t(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    }
-    return why;
 }
 
 // The bytes the decoder is to read: the file as it is when uncompressed, and
@@ -233,7 +194,6 @@ Opened openMovieFile(const std::string& path, const std::atomic<bool>& cancelled
         if (!file) return o;
         std::string bytes = swfBytes(std::move(*file), &o.why, cancelled);
         if (bytes.empty()) return o;
-        const std::string cut = cutAtBadTag(bytes);
         o.info = readSwfInfo(bytes);
         const DecoderModule& decoder = decoderModule();
         std::string openWhy = "no movie decoder: " + decoder.error;
@@ -241,7 +201,7 @@ Opened openMovieFile(const std::string& path, const std::atomic<bool>& cancelled
             openWhy.clear();
             o.movie.reset(decoder.open(&bytes, &cancelled, &openWhy));
         }
-        if (o.why.empty()) o.why = o.movie || cut.empty() ? cut + openWhy : openWhy + "; " + cut;
+        if (o.why.empty()) o.why = openWhy;
     } catch (const std::exception& e) {
         o.movie.reset();
         o.why = std::string("cannot be played (") + e.what() + ")";
