@@ -22,12 +22,14 @@
 #include "runtime/painter.h"
 #include "script/headless.h"
 #include "script/media_expectations.h"
+#include "support/crafted_swf.h"
 #include "support/wav.h"
 
 namespace az {
 namespace {
 
 namespace fs = std::filesystem;
+namespace swf = az::testing::swf;
 
 // ------------------------------------------------------------- fixtures
 
@@ -111,18 +113,6 @@ const std::string& testMovie() {
         return slurp(out);
     }();
     return bytes;
-}
-
-// The same movie as a zlib-compressed SWF.
-std::string compressed(const std::string& fws) {
-    uLongf cap = compressBound(uLong(fws.size() - 8));
-    std::string body(cap, '\0');
-    compress2(reinterpret_cast<Bytef*>(body.data()), &cap, reinterpret_cast<const Bytef*>(fws.data() + 8), uLong(fws.size() - 8),
-              9);
-    body.resize(cap);
-    std::string cws = fws.substr(0, 8);
-    cws[0] = 'C';
-    return cws + body;
 }
 
 // A 468 x 60 banner: frame 0 in columns of colour, frames 1 to 18 each a
@@ -411,7 +401,7 @@ protected:
     void SetUp() override {
         if (testMovie().empty()) GTEST_SKIP() << "ffmpeg cannot make the test movie";
         spit(scratchDir() / "m.swf", testMovie());
-        spit(scratchDir() / "mc.swf", compressed(testMovie()));
+        spit(scratchDir() / "mc.swf", swf::compress(testMovie()));
     }
     int ticks = 0;
 };
@@ -770,7 +760,7 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
         const char* name;
         std::string good;
     } files[] = {
-        {"01.mid", tune},         {"02.mid", tune}, {"03.mid", tune}, {"intro.swf", movie}, {"outro.swf", compressed(movie)},
+        {"01.mid", tune},         {"02.mid", tune}, {"03.mid", tune}, {"intro.swf", movie}, {"outro.swf", swf::compress(movie)},
         {"assets/45.gif", banner}};
     std::mt19937 rng(45);
     for (const File& f : files) {

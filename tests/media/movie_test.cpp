@@ -10,10 +10,7 @@
 //   a child process of its own (this program again), whose peak memory,
 //   mapped and resident, is read around the movie.
 #include <cairo.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -24,20 +21,20 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "media/media.h"
 #include "media/movie_decoder.h"
 #include "media/movie_frames.h"
 #include "script/headless.h"
 #include "support/bad_media.h"
+#include "support/child.h"
 #include "support/crafted_swf.h"
+#include "support/scratch.h"
 #include "support/wav.h"
 
 namespace az {
@@ -47,20 +44,7 @@ namespace fs = std::filesystem;
 using namespace az::testing;
 namespace swf = az::testing::swf;
 
-fs::path scratch() {
-    static fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("az-movie-test-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-class Cleanup : public ::testing::Environment {
-public:
-    void TearDown() override { fs::remove_all(scratch()); }
-};
-[[maybe_unused]] ::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new Cleanup);
+const ScratchFolder scratch("az-movie-test");
 
 struct FrameFree {
     void operator()(AVFrame* f) const { av_frame_free(&f); }
@@ -518,7 +502,6 @@ long status(const std::string& key) {
 }
 
 constexpr const char* kChildVar = "AZ_MOVIE_MEMORY_CHILD";
-constexpr int kReportFd = 9;
 
 // The tags of FRAMES frames of lossless pictures of COLOUR, W x H, each
 // with 0.1 s of a 440 Hz tone in 8-bit PCM (10 frames a second).
@@ -559,8 +542,8 @@ std::string flvClaiming(int w, int h) {
 }
 
 // Runs in the child: plays a small good movie to have the decoder loaded,
-// then FILE, and writes what happened to FD, one item a line.
-[[noreturn]] void runChild(const fs::path& folder, const std::string& file, int fd) {
+// then FILE, and reports what happened, one item a line.
+[[noreturn]] void playAndReport(const fs::path& folder, const std::string& file) {
     std::string report;
     play(folder, "warm-up.swf", 500, folder / "warm-up.wav", 32, 24);
     const long vmBefore = status("VmSize");
@@ -573,12 +556,7 @@ std::string flvClaiming(int w, int h) {
     report += "frame " + std::to_string(p.lastFrame) + "\n";
     for (const std::string& l : p.lines) report += "line " + l + "\n";
     report += "done\n";
-    for (size_t at = 0; at < report.size();) {
-        ssize_t n = ::write(fd, report.data() + at, report.size() - at);
-        if (n <= 0) break;
-        at += size_t(n);
-    }
-    ::_exit(0);
+    reportAndExit(report);
 }
 
 struct ChildOutcome {
@@ -589,40 +567,11 @@ struct ChildOutcome {
 };
 
 ChildOutcome playInChild(const fs::path& folder, const std::string& file) {
-    int fds[2];
+    const ChildRun run = runChild(kChildVar, folder.string() + "\n" + file, 120);
     ChildOutcome o;
-    if (::pipe2(fds, O_CLOEXEC) != 0) return o;
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], kReportFd);
-        ::setenv(kChildVar, (folder.string() + "\n" + file).c_str(), 1);
-        ::execl("/proc/self/exe", "az_movie_tests", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    // Read until the child closes its end: it ends, or is killed.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    int status = 0;
-    for (;;) {
-        while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-    ::close(fds[0]);
-    std::istringstream in(out);
+    std::istringstream in(run.report);
     for (std::string line; std::getline(in, line);) {
-        if (line == "done") o.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (line == "done") o.finished = run.exitedWell();
         if (line.starts_with("vm ")) o.vmKb = std::stol(line.substr(3));
         if (line.starts_with("rss ")) o.rssKb = std::stol(line.substr(4));
         if (line.starts_with("frame ")) o.lastFrame = std::stoi(line.substr(6));
@@ -718,7 +667,7 @@ int main(int argc, char** argv) {
         std::string folder, file;
         std::getline(in, folder);
         std::getline(in, file);
-        az::runChild(folder, file, az::kReportFd);
+        az::playAndReport(folder, file);
     }
     av_log_set_level(AV_LOG_QUIET);
     ::testing::InitGoogleTest(&argc, argv);
