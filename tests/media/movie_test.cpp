@@ -464,7 +464,7 @@ TEST(CraftedMovies, SoundAndPicturesChangingFormMidStreamPlayAsFarAsTheyDecode) 
         SCOPED_TRACE(c.what);
         const std::string file = "crafted-" + std::to_string(n++) + ".swf";
         const std::string bytes = crafted(c.stretches, c.kind);
-        ASSERT_FALSE(bytes.empty()) << "ffmpeg could not make the pieces";
+        if (bytes.empty()) GTEST_SKIP() << "ffmpeg cannot make the MP3 or FLV1 pieces (no libmp3lame?)";
         spit(scratch() / file, bytes);
         const int seconds = int(c.stretches.size());
         Played p = play(scratch(), file, seconds * 1000 + 500, scratch() / (file + ".wav"));
