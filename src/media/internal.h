@@ -133,6 +133,8 @@ public:
     void addSource(SoundSource* s);
     void removeSource(SoundSource* s);
     [[nodiscard]] std::unique_lock<std::mutex> hold() { return std::unique_lock(mu); }
+    // False once the MediaSystem is gone (read under hold()).
+    bool isLive() const { return live; }
 
     // The sequencer, one tune at a time for the MIDI control OWNER. Open
     // says a line and opens nothing when another control has a tune open.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -40,6 +41,26 @@ void putBe32(std::string& out, uint32_t v) {
     for (int sh = 24; sh >= 0; sh -= 8) out += char((v >> sh) & 0xFF);
 }
 
+// The longest time between two events a file can write (four bytes).
+constexpr uint32_t kMaxDelta = 0x0FFFFFFF;
+
+// The meta events whose length the synthesiser checks, and refuses the
+// whole file when it is not this.
+int metaLength(uint8_t type) {
+    switch (type) {
+    case 0x2F: return 0;  // end of track
+    case 0x51: return 3;  // tempo
+    case 0x54: return 5;  // SMPTE offset
+    case 0x58: return 4;  // time signature
+    case 0x59: return 2;  // key signature
+    default: return -1;
+    }
+}
+
+// A beat at SMPTE time: 30 frames at 29.97 frames a second (drop frame,
+// 30000/1001) take 1.001 s; at 24, 25 and 30 a second, one second.
+uint32_t smpteTempo(int fps) { return fps == 29 ? 1001000 : 1000000; }
+
 // What the walk over the tracks finds.
 struct TrackSums {
     uint64_t events = 0;
@@ -52,9 +73,13 @@ struct TrackSums {
     std::set<int> banks[16], programs[16];
 };
 
-// Walks the events of one track; empty when they are well formed. With
-// REWRITE the track's events are written there again, tempo changes left
-// out (SMPTE time ignores them), every channel event with its status.
+// Walks the events of one track; empty when they are well formed and the
+// synthesiser takes them. With REWRITE the track's events are written there
+// again, tempo changes left out (SMPTE time ignores them), every channel
+// event with its status. The time of a tempo change left out goes to the
+// next event written; when the sum would be longer than an event time can
+// be, an empty sequencer-specific event (which the synthesiser passes over)
+// takes it first.
 std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, TrackSums& sums, std::string* rewrite) {
     auto bad = [track](const std::string& what) { return "track " + std::to_string(track) + ": " + what; };
     auto varLen = [&](uint32_t& v) {
@@ -70,12 +95,25 @@ std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, 
     uint8_t running = 0;
     uint64_t tick = 0;
     uint32_t carried = 0;  // time of the events left out of the rewrite
+    // Writes what is carried when DELTA more would not fit in an event time.
+    auto hold = [&](uint32_t delta) {
+        if (carried + uint64_t(delta) <= kMaxDelta) return;
+        putVarLen(*rewrite, carried);
+        *rewrite += std::string("\xFF\x7F\x00", 3);
+        carried = 0;
+    };
     auto emit = [&](uint32_t delta, uint8_t status, size_t from, size_t to) {
         if (!rewrite) return;
+        hold(delta);
         putVarLen(*rewrite, carried + delta);
         carried = 0;
         *rewrite += char(status);
         rewrite->append(b, from, to - from);
+    };
+    auto leaveOut = [&](uint32_t delta) {
+        if (!rewrite) return;
+        hold(delta);
+        carried += delta;
     };
     while (pos < end) {
         uint32_t delta;
@@ -87,34 +125,43 @@ std::string checkTrack(const std::string& b, size_t pos, size_t end, int track, 
         if (status & 0x80) {
             ++pos;
         } else {
+            // Meta events and system exclusives end a running status.
             if (!running) return bad("data byte without a status");
             status = running;
         }
         const size_t from = pos;
         if (status == 0xFF) {
+            running = 0;
             if (pos >= end) return bad("cut off in a meta event");
             uint8_t type = uint8_t(b[pos++]);
             uint32_t len;
             if (!varLen(len) || len > end - pos) return bad("meta event runs past the track");
-            if (type == 0x51 && len == 3)
+            if (const int want = metaLength(type); want >= 0 && len != uint32_t(want)) {
+                char name[8];
+                std::snprintf(name, sizeof name, "%02X", type);
+                return bad("meta event " + std::string(name) + " of " + std::to_string(len) + " bytes instead of " +
+                           std::to_string(want));
+            }
+            if (type == 0x51)
                 sums.tempos.emplace_back(
                     tick, uint32_t(uint8_t(b[pos])) << 16 | uint32_t(uint8_t(b[pos + 1])) << 8 | uint8_t(b[pos + 2]));
             pos += len;
-            if (type == 0x51) {
-                if (carried + uint64_t(delta) > 0x0FFFFFFF) return bad("event time too large");
-                carried += delta;
-            } else {
+            if (type == 0x51)
+                leaveOut(delta);
+            else
                 emit(delta, status, from, pos);
-            }
             if (type == 0x2F) {  // end of track
                 sums.endTick = std::max(sums.endTick, tick);
                 return {};
             }
-        } else if (status == 0xF0 || status == 0xF7) {
+        } else if (status == 0xF0) {
+            running = 0;
             uint32_t len;
             if (!varLen(len) || len > end - pos) return bad("system exclusive runs past the track");
             pos += len;
             emit(delta, status, from, pos);
+        } else if (status == 0xF7) {
+            return bad("an escaped system exclusive (F7), which the synthesiser does not take");
         } else if (status >= 0xF0) {
             return bad("unexpected system message");
         } else {
@@ -165,8 +212,25 @@ MidiInfo inspectMidiFile(const std::string& b) {
         perFrame = division & 0xFF;
         if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || perFrame == 0) return fail("bad SMPTE time division");
     }
+    // What the synthesiser reads: its header of six bytes and the tracks.
+    // It takes nothing else (it stops at a chunk other than a track), so a
+    // file with more is handed over without it.
+    auto header = [&](uint16_t div) {
+        std::string head = "MThd";
+        putBe32(head, 6);
+        head += char(0);
+        head += char(format);
+        head += char(tracks >> 8);
+        head += char(tracks & 0xFF);
+        head += char(div >> 8);
+        head += char(div & 0xFF);
+        return head;
+    };
+    bool asItIs = hlen == 6;
     std::string rewritten;
     TrackSums sums;
+    // The tempo the rewrite begins with counts among the events.
+    sums.events = smpte ? 1 : 0;
     size_t pos = 8 + hlen;
     int found = 0;
     while (found < tracks) {
@@ -176,8 +240,7 @@ MidiInfo inspectMidiFile(const std::string& b) {
         if (b.compare(pos, 4, "MTrk") == 0) {
             std::string track;
             if (smpte && found == 0) {
-                // 29.97 frames a second (drop frame) makes a beat a little longer.
-                const uint32_t tempo = fps == 29 ? 1001001 : 1000000;
+                const uint32_t tempo = smpteTempo(fps);
                 track += std::string("\0\xFF\x51\x03", 4);
                 track += char(tempo >> 16);
                 track += char((tempo >> 8) & 0xFF);
@@ -189,10 +252,14 @@ MidiInfo inspectMidiFile(const std::string& b) {
                 rewritten += "MTrk";
                 putBe32(rewritten, uint32_t(track.size()));
                 rewritten += track;
+            } else {
+                rewritten.append(b, pos, 8 + size_t(len));
             }
             ++found;
+        } else {
+            asItIs = false;
         }
-        pos += 8 + len;  // other chunks are skipped
+        pos += 8 + len;
     }
     if (sums.notes == 0) return fail("plays no note");
     // The instruments the tune may sound: General MIDI's tenth channel
@@ -208,16 +275,8 @@ MidiInfo inspectMidiFile(const std::string& b) {
     info.presets.assign(presets.begin(), presets.end());
     if (smpte) {
         const int beat = (fps == 29 ? 30 : fps) * perFrame;  // ticks a second
-        std::string head = "MThd";
-        putBe32(head, 6);
-        head += char(0);
-        head += char(format);
-        head += char(tracks >> 8);
-        head += char(tracks & 0xFF);
-        head += char(beat >> 8);
-        head += char(beat & 0xFF);
-        info.bytes = head + rewritten;
-        info.lengthMs = double(sums.endTick) * (fps == 29 ? 1001001.0 : 1000000.0) / beat / 1000.0;
+        info.bytes = header(uint16_t(beat)) + rewritten;
+        info.lengthMs = double(sums.endTick) * smpteTempo(fps) / beat / 1000.0;
         return info;
     }
     // Beats: the tempo changes of all tracks apply to the whole tune.
@@ -233,7 +292,7 @@ MidiInfo inspectMidiFile(const std::string& b) {
     }
     us += double(sums.endTick - at) * tempo / division;
     info.lengthMs = us / 1000.0;
-    info.bytes = b;
+    info.bytes = asItIs ? b : header(division) + rewritten;
     return info;
 }
 

@@ -313,6 +313,7 @@ public:
             painted_ = movie_->frameNum();
         }
         cairo_restore(cr);
+        tellTrouble();
     }
 
     bool animating() const override { return playing(); }
@@ -323,6 +324,7 @@ public:
             opening_.reset();
             if (startWanted_) start();
         }
+        tellTrouble();
         if (!movie_ || !started_) return false;
         auto lock = m_->hold();
         movie_->advanceVideo(double(now - start_));
@@ -338,7 +340,7 @@ public:
         auto lock = m_->hold();
         auto t = movie_->nextFrameMs();
         if (!t) return std::nullopt;
-        return later(start_, int64_t(std::min(std::ceil(*t), 9.0e18)));
+        return later(start_, int64_t(std::clamp(std::ceil(*t), 0.0, 9.0e18)));
     }
 
     void mixInto(float* out, int frames) override {
@@ -372,8 +374,8 @@ private:
     }
 
     void opened(Opened o) {
-        if (!o.why.empty())
-            m_->problem("movie: " + path_ + ": " + o.why + (o.movie ? "; playing what is there" : "; showing no movie"));
+        said_ = !o.why.empty();
+        if (said_) m_->problem("movie: " + path_ + ": " + o.why + (o.movie ? "; playing what is there" : "; showing no movie"));
         info_ = o.info;
         auto lock = m_->hold();
         movie_ = std::move(o.movie);
@@ -401,8 +403,25 @@ private:
             m_->removeSource(this);
         }
         started_ = false;
+        tellTrouble();
         auto lock = m_->hold();
         movie_.reset();
+    }
+
+    // Says what the decoder found wrong with the movie as it went: one line
+    // a movie, and none when its opening said one already.
+    void tellTrouble() {
+        if (!movie_) return;
+        std::string trouble;
+        {
+            auto lock = m_->hold();
+            trouble = movie_->takeProblem();
+            // Nobody listens once the media system is gone.
+            if (!m_->isLive()) return;
+        }
+        if (trouble.empty() || said_) return;
+        said_ = true;
+        m_->problem("movie: " + path_ + ": " + trouble);
     }
 
     ImplPtr m_;
@@ -416,6 +435,7 @@ private:
     bool started_ = false;
     int64_t start_ = 0;
     int painted_ = -2;
+    bool said_ = false;  // a line about the movie loaded
     std::vector<uint32_t> image_;
 };
 

@@ -38,6 +38,10 @@ public:
     virtual const std::vector<uint32_t>* picture(int w, int h) = 0;
     // Adds the next FRAMES frames of its sound (kSoundRate, stereo) to OUT.
     virtual void mixInto(float* out, int frames) = 0;
+    // What was found wrong with the movie while it was decoded (a frame
+    // left out, a change of form mid-stream), once: empty when nothing was,
+    // or when it has been taken already.
+    virtual std::string takeProblem() = 0;
 };
 
 // The module's one entry: opens the movie from BYTES, the whole file of an

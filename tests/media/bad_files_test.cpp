@@ -4,15 +4,11 @@
 //
 // Each case runs in a child process, so that a hang is a failure (the child
 // is killed) and its peak memory can be read when it ends.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +16,6 @@
 #include <functional>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "assets/catalogue.h"
 #include "media/media.h"
@@ -28,6 +23,8 @@
 #include "script/headless.h"
 #include "script/media_expectations.h"
 #include "support/bad_media.h"
+#include "support/child.h"
+#include "support/scratch.h"
 
 namespace az {
 namespace {
@@ -38,20 +35,7 @@ using namespace az::testing;
 const fs::path kProgram(AZ_PROGRAM_DIR);
 const char* const kFiles[] = {"intro.swf", "outro.swf", "01.mid", "02.mid", "03.mid"};
 
-fs::path scratch() {
-    static fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("az-bad-files-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-class Cleanup : public ::testing::Environment {
-public:
-    void TearDown() override { fs::remove_all(scratch()); }
-};
-[[maybe_unused]] ::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new Cleanup);
+const ScratchFolder scratch("az-bad-files");
 
 // ----------------------------------------------------------- the cases
 
@@ -163,14 +147,12 @@ constexpr long kMaxResidentKb = 2 * 200 * 1024;
 constexpr long kMaxResidentKb = 200 * 1024;
 #endif
 
-// The child is this program again, told what to run by its environment,
-// reporting on a file descriptor of its own.
+// The child is this program again, told what to run by its environment.
 constexpr const char* kChildVar = "AZ_BAD_FILES_GAME";
-constexpr int kReportFd = 9;
 
-// Runs in the child: writes what happened to FD, one item a line. The
-// pictures are drawn at SCALE.
-[[noreturn]] void runGame(const fs::path& folder, const std::string& file, bool record, double scale, int fd) {
+// Runs in the child: reports what happened, one item a line. The pictures
+// are drawn at SCALE.
+[[noreturn]] void runGame(const fs::path& folder, const std::string& file, bool record, double scale) {
     std::string report;
     try {
         Catalogue pictures((folder / "assets").string(), scale);
@@ -208,12 +190,7 @@ constexpr int kReportFd = 9;
         report += std::string("script exception ") + e.what() + "\n";
     }
     report += "done\n";
-    for (size_t at = 0; at < report.size();) {
-        ssize_t n = ::write(fd, report.data() + at, report.size() - at);
-        if (n <= 0) break;
-        at += size_t(n);
-    }
-    ::_exit(0);
+    reportAndExit(report);
 }
 
 struct Outcome {
@@ -222,50 +199,18 @@ struct Outcome {
     std::vector<std::string> lines, failures;
 };
 
-// Forks the game; kills it when it has not ended within the guard time.
+// Runs the game in a child; kills it when it has not ended within the guard
+// time (only a guard against a hang: a run takes a second or two).
 Outcome tryFile(const fs::path& folder, const std::string& file, const Case& c, double scale = 1) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // A fresh process: its memory is the game's alone.
-        ::dup2(fds[1], kReportFd);
-        ::setenv(kChildVar,
-                 (folder.string() + "\n" + file + "\n" + (c.record ? "1" : "0") + "\n" + std::to_string(scale)).c_str(), 1);
-        ::execl("/proc/self/exe", "az_bad_files_tests", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    std::string out;
+    const ChildRun run =
+        runChild(kChildVar, folder.string() + "\n" + file + "\n" + (c.record ? "1" : "0") + "\n" + std::to_string(scale), 120);
     Outcome o;
-    // Only a guard against a hang: a run takes a second or two.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    int status = 0;
-    struct rusage use {};
-    for (;;) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-        if (::wait4(pid, &status, WNOHANG, &use) == pid) break;
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(pid, SIGKILL);
-            ::wait4(pid, &status, 0, &use);
-            o.failures.push_back("hangs: killed after 120 s");
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-    ::close(fds[0]);
-    o.maxRssKb = use.ru_maxrss;
-    std::istringstream in(out);
+    if (run.killed) o.failures.push_back("hangs: killed after 120 s");
+    o.maxRssKb = run.use.ru_maxrss;
+    std::istringstream in(run.report);
     for (std::string line; std::getline(in, line);) {
         if (line == "done")
-            o.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            o.finished = run.exitedWell();
         else if (line.starts_with("line "))
             o.lines.push_back(line.substr(5));
         else if (line.starts_with("script "))
@@ -383,7 +328,7 @@ int main(int argc, char** argv) {
         std::getline(in, file);
         std::getline(in, record);
         std::getline(in, scale);
-        az::runGame(folder, file, record == "1", std::stod(scale), az::kReportFd);
+        az::runGame(folder, file, record == "1", std::stod(scale));
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -22,11 +22,14 @@
 #include "runtime/painter.h"
 #include "script/headless.h"
 #include "script/media_expectations.h"
+#include "support/crafted_swf.h"
+#include "support/wav.h"
 
 namespace az {
 namespace {
 
 namespace fs = std::filesystem;
+namespace swf = az::testing::swf;
 
 // ------------------------------------------------------------- fixtures
 
@@ -112,18 +115,6 @@ const std::string& testMovie() {
     return bytes;
 }
 
-// The same movie as a zlib-compressed SWF.
-std::string compressed(const std::string& fws) {
-    uLongf cap = compressBound(uLong(fws.size() - 8));
-    std::string body(cap, '\0');
-    compress2(reinterpret_cast<Bytef*>(body.data()), &cap, reinterpret_cast<const Bytef*>(fws.data() + 8), uLong(fws.size() - 8),
-              9);
-    body.resize(cap);
-    std::string cws = fws.substr(0, 8);
-    cws[0] = 'C';
-    return cws + body;
-}
-
 // A 468 x 60 banner: frame 0 in columns of colour, frames 1 to 18 each a
 // band of rows 10 to 49 of one grey level, with a transparent hole at the
 // left where frame 0 must show through.
@@ -156,42 +147,7 @@ const std::string& testBanner() {
 
 // ------------------------------------------------------------ recordings
 
-struct Wav {
-    std::vector<float> s;  // interleaved stereo
-    int rate = 0;
-    bool load(const fs::path& p) {
-        std::string b = slurp(p);
-        if (b.size() < 44 || b.compare(0, 4, "RIFF") || b.compare(8, 4, "WAVE")) return false;
-        rate = int(uint8_t(b[24]) | uint8_t(b[25]) << 8 | uint8_t(b[26]) << 16);
-        uint32_t n = uint8_t(b[40]) | uint8_t(b[41]) << 8 | uint8_t(b[42]) << 16 | uint32_t(uint8_t(b[43])) << 24;
-        if (n > b.size() - 44) return false;
-        s.resize(n / 2);
-        for (size_t i = 0; i < s.size(); ++i) {
-            int16_t v = int16_t(uint8_t(b[44 + 2 * i]) | uint8_t(b[45 + 2 * i]) << 8);
-            s[i] = v / 32768.0f;
-        }
-        return true;
-    }
-    size_t frames() const { return s.size() / 2; }
-    size_t at(double ms) const { return std::min(frames(), size_t(ms * rate / 1000.0)); }
-    double rms(double fromMs, double toMs) const {
-        double sum = 0;
-        size_t a = at(fromMs), b = at(toMs);
-        for (size_t i = a; i < b; ++i) sum += double(s[2 * i]) * s[2 * i];
-        return b > a ? std::sqrt(sum / double(b - a)) : 0;
-    }
-    // Magnitude of one frequency in a stretch (Goertzel), left channel.
-    double tone(double hz, double fromMs, double toMs) const {
-        size_t a = at(fromMs), b = at(toMs);
-        double k = 2 * std::cos(2 * M_PI * hz / rate), s1 = 0, s2 = 0;
-        for (size_t i = a; i < b; ++i) {
-            double s0 = s[2 * i] + k * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        return b > a ? std::sqrt(s1 * s1 + s2 * s2 - k * s1 * s2) / double(b - a) : 0;
-    }
-};
+using az::testing::Wav;
 
 // --------------------------------------------------------------- a stage
 
@@ -445,7 +401,7 @@ protected:
     void SetUp() override {
         if (testMovie().empty()) GTEST_SKIP() << "ffmpeg cannot make the test movie";
         spit(scratchDir() / "m.swf", testMovie());
-        spit(scratchDir() / "mc.swf", compressed(testMovie()));
+        spit(scratchDir() / "mc.swf", swf::compress(testMovie()));
     }
     int ticks = 0;
 };
@@ -804,7 +760,7 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
         const char* name;
         std::string good;
     } files[] = {
-        {"01.mid", tune},         {"02.mid", tune}, {"03.mid", tune}, {"intro.swf", movie}, {"outro.swf", compressed(movie)},
+        {"01.mid", tune},         {"02.mid", tune}, {"03.mid", tune}, {"intro.swf", movie}, {"outro.swf", swf::compress(movie)},
         {"assets/45.gif", banner}};
     std::mt19937 rng(45);
     for (const File& f : files) {
