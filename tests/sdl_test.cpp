@@ -213,6 +213,28 @@ TEST_F(SdlWindows, IdleTimeAfterTheFirstFrameDecodesWhatWasAskedForAhead) {
     EXPECT_EQ(rt.state("Form1"), SceneState::Shown);
 }
 
+// The window system's own idle work (the game opens its audio device there)
+// waits for the first frame too, then runs until it says it is done.
+TEST_F(SdlWindows, IdleWorkComesAfterTheFirstFrame) {
+    SdlWindowSystem ws;
+    SteadyClock clock;
+    Runtime rt({emptyScene("Form1")}, ws, clock);
+    ws.attach(rt);
+    int calls = 0, done = 0;
+    ws.setIdleWork([&] {
+        ++calls;
+        return done++ < 2;  // two pieces of work, then nothing
+    });
+    ws.pump(clock);  // nothing shown yet
+    EXPECT_EQ(calls, 0);
+    rt.start("Form1");
+    ws.pump(clock);  // the first frame, and no time to spare
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 100 && calls < 3; ++i) ws.runFor(clock, 20);
+    EXPECT_GE(calls, 3);
+    EXPECT_EQ(rt.state("Form1"), SceneState::Shown);
+}
+
 TEST_F(SdlWindows, TheCursorOfTheControlUnderThePointerWithItsHotSpot) {
     // The X server's own idea of the cursor shown: its size and hot spot.
     Display* dpy = XOpenDisplay(nullptr);

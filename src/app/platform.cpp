@@ -18,11 +18,15 @@ SdlPlatform::SdlPlatform(std::vector<SceneDef> scenes, const PlatformOptions& o)
     if (auto why = displayInvisible()) throw NoDisplay(*why);
     ws_->setScale(o.scale);
     ws_->setImageSource([this](int asset, int) { return pictures_.cursorImage(asset); });
-    if (o.media) media_ = std::make_unique<MediaSystem>(clock_, MediaOptions{MediaOptions::Audio::Device, o.wavOut, ""});
+    if (o.media) media_ = std::make_unique<MediaSystem>(clock_, MediaOptions{MediaOptions::Audio::Device, o.wavOut, "", true});
     rt_ = std::make_unique<Runtime>(std::move(scenes), *ws_, clock_);
     connect(*rt_, o, pictures_, media_.get());
     ws_->attach(*rt_);
-    if (media_) ws_->setFrameInterval([m = media_.get()] { return m->pump(); });
+    if (media_) {
+        ws_->setFrameInterval([m = media_.get()] { return m->pump(); });
+        // The sound comes a moment after the first frame.
+        ws_->setIdleWork([m = media_.get()] { return m->openDevice(); });
+    }
 }
 
 SdlPlatform::~SdlPlatform() = default;

@@ -227,6 +227,7 @@ private:
     std::vector<SoundSource*> sources;
 
     unsigned device = 0;  // SDL audio device, 0 for none
+    bool deviceTried = false;
     bool sdlAudio = false;
 
     int64_t mixed = 0;  // samples mixed so far

@@ -477,7 +477,21 @@ void MediaSystem::Impl::removeSource(SoundSource* s) {
 
 MediaSystem::MediaSystem(Clock& clock, MediaOptions options) : impl_(std::make_shared<Impl>(clock, std::move(options))) {
     impl_->openWav();
-    if (impl_->opt.audio == MediaOptions::Audio::Device) impl_->openDevice();
+    // A recording is made by the device's thread once there is one: from
+    // the start, then.
+    if (impl_->opt.audio == MediaOptions::Audio::Device && (!impl_->opt.deviceLater || impl_->wav)) {
+        impl_->deviceTried = true;
+        impl_->openDevice();
+    }
+}
+
+bool MediaSystem::openDevice() {
+    if (impl_->opt.audio != MediaOptions::Audio::Device || impl_->deviceTried) return false;
+    impl_->deviceTried = true;
+    // Until now nothing heard the stream: it starts from the present.
+    impl_->sync();
+    impl_->openDevice();
+    return true;
 }
 
 MediaSystem::~MediaSystem() {

@@ -31,6 +31,10 @@ struct MediaOptions {
     Audio audio = Audio::Offline;
     std::string wavOut;     // write the mixed output here; empty for none
     std::string soundfont;  // empty: the best General MIDI soundfont installed
+    // Device: the device is opened by openDevice(), not at construction.
+    // Trying every audio driver of a machine without sound takes a tenth
+    // of a second, which the first frame need not wait for.
+    bool deviceLater = false;
 };
 
 class MediaSystem {
@@ -66,6 +70,10 @@ public:
     // The movie file ("intro.swf") a scene's player shows: opened and
     // played, running or holding its last frame. Empty when none.
     std::string movieShowing(const Runtime& rt, const std::string& scene, const std::string& control);
+
+    // Device mode with deviceLater: opens the device now, once; whether it
+    // did any work (false when there was nothing left to do).
+    bool openDevice();
 
     // Whether the SDL audio device is open (device mode).
     bool hasDevice() const;

@@ -655,6 +655,27 @@ struct DeviceStage {
     }
 };
 
+// The game opens its device once its first frame is on screen: until then
+// there is none, and it is opened once however often it is asked for.
+TEST(Device, OpenedLaterWhenAskedForOnce) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SteadyClock clock;
+    MediaOptions o;
+    o.audio = MediaOptions::Audio::Device;
+    o.deviceLater = true;
+    MediaSystem media(clock, o);
+    EXPECT_FALSE(media.hasDevice());
+    EXPECT_TRUE(media.openDevice());
+    const bool opened = media.hasDevice();
+    EXPECT_FALSE(media.openDevice()) << "asked for again";
+    EXPECT_EQ(media.hasDevice(), opened);
+    if (!opened) GTEST_SKIP() << "no SDL audio device";
+    // Offline there is no device to open.
+    MediaSystem offline(clock);
+    EXPECT_FALSE(offline.openDevice());
+    EXPECT_FALSE(offline.hasDevice());
+}
+
 TEST(Device, DeviceThreadPlaysTheTune) {
     DeviceStage st("device.wav");
     if (!st.media->hasDevice()) GTEST_SKIP() << "no SDL audio device";

@@ -628,7 +628,7 @@ void SdlWindowSystem::step(Clock& clock, int64_t until) {
     int timeout = static_cast<int>(std::clamp<int64_t>(wake - now, 0, 1000000));
     // Time to spare: one piece of the work asked for ahead, then round
     // again to see what fell due meanwhile.
-    if (timeout > 0 && presented_ && rt_->warmUp()) timeout = 0;
+    if (timeout > 0 && presented_ && ((idleWork_ && idleWork_()) || rt_->warmUp())) timeout = 0;
     if (SDL_WaitEventTimeout(&ev, timeout)) {
         handle(ev);
         while (!rt_->ended() && SDL_PollEvent(&ev)) handle(ev);

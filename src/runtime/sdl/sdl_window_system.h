@@ -35,6 +35,9 @@ public:
     // Movies and banners: marks the windows whose frame is due as changed
     // and says in how many ms the next one is (0: none is coming).
     void setFrameInterval(std::function<int()> f) { frameInterval_ = std::move(f); }
+    // Work for time to spare once the first frame is on screen, before the
+    // runtime's: true when it did some.
+    void setIdleWork(std::function<bool()> f) { idleWork_ = std::move(f); }
 
     WindowId createWindow(const std::string& scene, const WindowDesc& w) override;
     void destroyWindow(WindowId id) override;
@@ -139,6 +142,7 @@ private:
     WindowId next_ = 1;
     std::function<std::optional<CursorImage>(int, int)> images_;
     std::function<int()> frameInterval_;
+    std::function<bool()> idleWork_;
     std::map<int, SdlCursorPtr> cursors_;  // by asset; null where it has none
     SdlCursorPtr arrow_;
     int currentCursor_ = -1;
