@@ -112,7 +112,9 @@ struct Present {
 
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& argv) {
+    // With SDL's dummy audio driver; with none named (AUDIO empty) SDL tries
+    // every driver, as on a machine without sound.
+    explicit Child(const std::vector<std::string>& argv, const char* audio = "dummy") {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         started_ = monoNs();
@@ -120,7 +122,10 @@ public:
         if (pid_ == 0) {
             const int w = dup(fds[1]);  // without close-on-exec
             setenv("AZ_TRACE_FD", std::to_string(w).c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (*audio)
+                setenv("SDL_AUDIODRIVER", audio, 1);
+            else
+                unsetenv("SDL_AUDIODRIVER");
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
@@ -283,7 +288,7 @@ double tuneAloneCpu(int fromMs, int toMs) {
 }
 
 void BM_StartUp(benchmark::State& state) {
-    std::vector<double> game, bare, bareMenu;
+    std::vector<double> game, mute, bare, bareMenu;
     for (auto _ : state) {
         for (int i = 0; i < 7; ++i) {
             {
@@ -297,10 +302,16 @@ void BM_StartUp(benchmark::State& state) {
                 Child g({binDir + "/agent-zaza"});
                 if (auto p = g.waitFor("Form1", 10000)) game.push_back((p->monoNs - g.started()) / 1e6);
             }
+            {
+                Child g({binDir + "/agent-zaza"}, "");
+                if (auto p = g.waitFor("Form1", 10000)) mute.push_back((p->monoNs - g.started()) / 1e6);
+            }
         }
         state.SetIterationTime(median(game) / 1000);
     }
     figure("start-up to the first frame of `Form1` on screen (median of 7)", median(game), "ms", median(bare), "bare SDL window",
+           "≤ 1.5x");
+    figure("the same with no audio device, every driver tried (median of 7)", median(mute), "ms", median(bare), "bare SDL window",
            "≤ 1.5x");
     bareFloorMenuMs = median(bareMenu);
 }
