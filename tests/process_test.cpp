@@ -11,8 +11,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "runtime/sdl/process.h"
 #include "runtime/sdl/sdl_window_system.h"
@@ -97,16 +102,17 @@ protected:
     }
 
     // The game in a folder of its own beside the build, with FILE replaced;
-    // without its movie decoder when DECODER is false. What it says goes to
-    // said.txt in that folder.
+    // without its movie decoder when DECODER is false; named EXE, with
+    // SDL_VIDEO_X11_WMCLASS set to WMCLASS when there is one. What it says
+    // goes to said.txt in that folder.
     Running game(const std::string& what, const std::string& file, const std::string& bytes, const char* audioDriver,
-                 bool decoder = true) {
+                 bool decoder = true, const std::string& exe = "agent-zaza", const char* wmClass = nullptr) {
         const fs::path dir = fs::path(AZ_SCRATCH) / std::to_string(folders_++);
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::error_code ec;
-        fs::create_hard_link(AZ_GAME, dir / "agent-zaza", ec);
-        if (ec) fs::copy_file(AZ_GAME, dir / "agent-zaza");
+        fs::create_hard_link(AZ_GAME, dir / exe, ec);
+        if (ec) fs::copy_file(AZ_GAME, dir / exe);
         // The movie decoder is found beside the program.
         if (decoder) fs::create_symlink(kProgram / "agent-zaza-movie.so", dir / "agent-zaza-movie.so");
         fs::create_directory_symlink(kProgram / "assets", dir / "assets");
@@ -117,9 +123,13 @@ protected:
         r.pid = ::fork();
         if (r.pid == 0) {
             ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
+            if (wmClass)
+                ::setenv("SDL_VIDEO_X11_WMCLASS", wmClass, 1);
+            else
+                ::unsetenv("SDL_VIDEO_X11_WMCLASS");
             std::freopen((dir / "said.txt").c_str(), "w", stderr);
-            const std::string exe = (dir / "agent-zaza").string();
-            ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            const std::string path = (dir / exe).string();
+            ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         return r;
@@ -200,6 +210,66 @@ TEST_F(Process, WithoutItsMovieDecoderOneLineAndTheGameGoesOn) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("intro.swf: no movie decoder: "), std::string::npos) << said;
     expectEndsAtOnce(r, SIGTERM);
+}
+
+// The class (WM_CLASS: instance and class) of the first top-level window
+// of process PID, once it has one.
+std::optional<std::pair<std::string, std::string>> windowClassOf(pid_t pid) {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return std::nullopt;
+    const Atom netWmPid = XInternAtom(dpy, "_NET_WM_PID", False);
+    std::optional<std::pair<std::string, std::string>> found;
+    // Only a guard against a game that shows no window.
+    for (const auto start = Clock::now(); !found && Clock::now() - start < std::chrono::seconds(15);) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n && !found; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+                    Success &&
+                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+                XClassHint hint{};
+                if (XGetClassHint(dpy, children[i], &hint)) {
+                    found.emplace(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+                    XFree(hint.res_name);
+                    XFree(hint.res_class);
+                }
+            }
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XCloseDisplay(dpy);
+    return found;
+}
+
+// Whatever the executable is called, its windows carry the class the
+// desktop entry names, so that they group under it; a class the player sets
+// in the environment stays.
+TEST_F(Process, ItsWindowsKeepTheirClassWhateverTheExecutableIsCalled) {
+    struct Case {
+        const char* exe;
+        const char* wmClass;  // set in the environment
+        const char* expected;
+    } cases[] = {
+        {"agent-zaza", nullptr, "agent-zaza"},
+        {"zaza-1.0.0-copy", nullptr, "agent-zaza"},
+        {"agent-zaza", "my-games", "my-games"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.exe) + (c.wmClass ? std::string(" SDL_VIDEO_X11_WMCLASS=") + c.wmClass : ""));
+        Running r = game(c.exe, "none", "", "dummy", true, c.exe, c.wmClass);
+        const auto cls = windowClassOf(r.pid);
+        ASSERT_TRUE(cls.has_value()) << "no window of the game";
+        EXPECT_EQ(cls->first, c.expected);
+        EXPECT_EQ(cls->second, c.expected);
+        expectEndsAtOnce(r, SIGTERM);
+    }
 }
 
 TEST_F(Process, SigkillLeavesNoErrorBoxBehind) {

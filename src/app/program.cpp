@@ -10,13 +10,16 @@ namespace az {
 
 namespace fs = std::filesystem;
 
+std::vector<fs::path> dataFolderCandidates(const fs::path& exeFolder) {
+    // The build tree: everything beside the executable; else where it is installed.
+    return {exeFolder, (exeFolder / AZ_DATA_FROM_BIN).lexically_normal()};
+}
+
 fs::path dataFolderFor(const fs::path& exeFolder) {
     std::error_code ec;
-    // The build tree: everything beside the executable.
-    if (fs::is_directory(exeFolder / "assets", ec)) return exeFolder;
-    const fs::path installed = (exeFolder / AZ_DATA_FROM_BIN).lexically_normal();
-    if (fs::is_directory(installed / "assets", ec)) return installed;
-    // Neither: stay beside the executable and report the missing pictures there.
+    for (const fs::path& folder : dataFolderCandidates(exeFolder))
+        if (fs::is_directory(folder / "assets", ec)) return folder;
+    // None: stay beside the executable and report the missing pictures there.
     return exeFolder;
 }
 

@@ -9,9 +9,13 @@
 
 namespace az {
 
+// The folders where the game looks for its data, in order: beside the
+// executable in the build tree, then the installed data folder as seen from
+// the executable's folder (share/games/agent-zaza beside games/).
+std::vector<std::filesystem::path> dataFolderCandidates(const std::filesystem::path& exeFolder);
 // The program folder, where the pictures (assets/), the movies and the tunes
-// lie: beside the executable in the build tree, share/agent-zaza beside its
-// bin/ folder when installed.
+// lie: the first of the candidates that holds assets/, else the executable's
+// own folder.
 std::filesystem::path dataFolderFor(const std::filesystem::path& exeFolder);
 // The program folder of the running executable.
 std::filesystem::path programFolder();
