@@ -1,6 +1,9 @@
-# cmake -DBUILD=... -DSTAGE=... -DAPP_ID=... -DVERSION=... -DMEDIA=0|1 -DMODULEDIR=...
-#   -DMODULES_FROM_BIN=... -P check-install.cmake
-# Installs the build into a fresh staging folder and checks the layout.
+# cmake -DBUILD=... -DSTAGE=... -DAPP_ID=... -DVERSION=... -DMEDIA=0|1 -DGAMESDIR=...
+#   -DDATADIR=... -DMODULEDIR=... -DMODULES_FROM_BIN=...
+#   -DDOCDIR=... -DCHANGELOG=0|1 -P check-install.cmake
+# Installs the build into a fresh staging folder, a prefix of its own, and
+# checks the layout, and that the game started there finds its data and its
+# movie decoder.
 file(REMOVE_RECURSE ${STAGE})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${STAGE}
   RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -9,27 +12,31 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(expected
-  bin/agent-zaza
+  ${GAMESDIR}/agent-zaza
   ${MODULEDIR}/agent-zaza-movie.so
-  share/agent-zaza/assets/01.png
-  share/agent-zaza/assets/42.png
-  share/agent-zaza/assets/44-686x613.png
-  share/agent-zaza/assets/45.gif
-  share/agent-zaza/assets@2x/01.png
-  share/agent-zaza/assets@3x/45.gif
-  share/agent-zaza/art/02-plant.svg
-  share/agent-zaza/art/common/agent.svg
-  share/agent-zaza/art/45-banner/frame-18.svg
+  ${DATADIR}/assets/01.png
+  ${DATADIR}/assets/42.png
+  ${DATADIR}/assets/44-686x613.png
+  ${DATADIR}/assets/45.gif
+  ${DATADIR}/assets@2x/01.png
+  ${DATADIR}/assets@3x/45.gif
+  ${DATADIR}/art/02-plant.svg
+  ${DATADIR}/art/common/agent.svg
+  ${DATADIR}/art/45-banner/frame-18.svg
   share/applications/${APP_ID}.desktop
   share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/scalable/apps/${APP_ID}.svg
-  share/man/man6/agent-zaza.6.gz)
+  share/man/man6/agent-zaza.6.gz
+  ${DOCDIR}/copyright)
+if(CHANGELOG)
+  list(APPEND expected ${DOCDIR}/changelog.Debian.gz)
+endif()
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
 if(MEDIA)
-  list(APPEND expected share/agent-zaza/intro.swf share/agent-zaza/outro.swf
-    share/agent-zaza/01.mid share/agent-zaza/02.mid share/agent-zaza/03.mid)
+  list(APPEND expected ${DATADIR}/intro.swf ${DATADIR}/outro.swf
+    ${DATADIR}/01.mid ${DATADIR}/02.mid ${DATADIR}/03.mid)
 endif()
 foreach(f ${expected})
   if(NOT EXISTS ${STAGE}/${f})
@@ -37,18 +44,28 @@ foreach(f ${expected})
   endif()
 endforeach()
 # Nothing of the build tree's program folder lands beside the executable.
-file(GLOB bin RELATIVE ${STAGE}/bin ${STAGE}/bin/*)
-if(NOT bin STREQUAL "agent-zaza")
-  message(FATAL_ERROR "bin/ holds more than the game: ${bin}")
+file(GLOB games RELATIVE ${STAGE}/${GAMESDIR} ${STAGE}/${GAMESDIR}/*)
+if(NOT games STREQUAL "agent-zaza")
+  message(FATAL_ERROR "${GAMESDIR}/ holds more than the game: ${games}")
 endif()
 
 # The game looks for its movie decoder this way from its own folder.
-if(NOT EXISTS ${STAGE}/bin/${MODULES_FROM_BIN}/agent-zaza-movie.so)
-  message(FATAL_ERROR "the game would not find its movie decoder at bin/${MODULES_FROM_BIN}")
+if(NOT EXISTS ${STAGE}/${GAMESDIR}/${MODULES_FROM_BIN}/agent-zaza-movie.so)
+  message(FATAL_ERROR "the game would not find its movie decoder at ${GAMESDIR}/${MODULES_FROM_BIN}")
 endif()
 
-execute_process(COMMAND ${STAGE}/bin/agent-zaza --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+set(game ${STAGE}/${GAMESDIR}/agent-zaza)
+execute_process(COMMAND ${game} --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "agent-zaza ${VERSION}\n")
   message(FATAL_ERROR "the installed game says '${out}' (${rc})")
+endif()
+
+# The installed game plays its intro for a moment without a display of its
+# own: every picture it shows and the intro's movie decoder are found, for
+# it says nothing about them.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+  timeout 3 ${game} RESULT_VARIABLE rc ERROR_VARIABLE said)
+if(NOT rc EQUAL 124 OR NOT said STREQUAL "")
+  message(FATAL_ERROR "the installed game ended with ${rc} and said:\n${said}")
 endif()
 message(STATUS "installed layout is complete")

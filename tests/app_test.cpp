@@ -59,29 +59,47 @@ protected:
     fs::path root_;
 };
 
+// Where the install rules put the game and its data under a prefix.
+const fs::path kGames(AZ_INSTALL_GAMESDIR);
+const fs::path kData(AZ_INSTALL_DATADIR);
+
 TEST_F(DataFolder, BesideTheExecutableInTheBuildTree) {
     fs::create_directories(root_ / "bin/assets");
     EXPECT_EQ(dataFolderFor(root_ / "bin"), root_ / "bin");
 }
 
 TEST_F(DataFolder, ShareFolderWhenInstalled) {
-    fs::create_directories(root_ / "usr/bin");
-    fs::create_directories(root_ / "usr/share/agent-zaza/assets");
-    EXPECT_EQ(dataFolderFor(root_ / "usr/bin"), root_ / "usr/share/agent-zaza");
+    if (kGames.is_absolute() || kData.is_absolute()) GTEST_SKIP() << "installed at fixed folders";
+    // Debian's /usr, a copy installed with --prefix anywhere, a prefix with a space.
+    for (const char* prefix : {"usr", "tmp/x", "opt/agent zaza"}) {
+        SCOPED_TRACE(prefix);
+        fs::create_directories(root_ / prefix / kGames);
+        fs::create_directories(root_ / prefix / kData / "assets");
+        EXPECT_EQ(dataFolderFor(root_ / prefix / kGames), (root_ / prefix / kData).lexically_normal());
+    }
 }
 
 TEST_F(DataFolder, BuildTreeWinsOverAnInstalledCopy) {
-    fs::create_directories(root_ / "bin/assets");
-    fs::create_directories(root_ / "share/agent-zaza/assets");
-    EXPECT_EQ(dataFolderFor(root_ / "bin"), root_ / "bin");
+    if (kGames.is_absolute() || kData.is_absolute()) GTEST_SKIP() << "installed at fixed folders";
+    fs::create_directories(root_ / kGames / "assets");
+    fs::create_directories(root_ / kData / "assets");
+    EXPECT_EQ(dataFolderFor(root_ / kGames), root_ / kGames);
 }
 
 TEST_F(DataFolder, NeitherStaysBesideTheExecutable) {
-    fs::create_directories(root_ / "bin");
+    if (kGames.is_absolute() || kData.is_absolute()) GTEST_SKIP() << "installed at fixed folders";
+    fs::create_directories(root_ / kGames);
     // A file named like the folder is not the folder.
-    fs::create_directories(root_ / "share/agent-zaza");
-    std::ofstream(root_ / "share/agent-zaza/assets") << "x";
-    EXPECT_EQ(dataFolderFor(root_ / "bin"), root_ / "bin");
+    fs::create_directories(root_ / kData);
+    std::ofstream(root_ / kData / "assets") << "x";
+    EXPECT_EQ(dataFolderFor(root_ / kGames), root_ / kGames);
+}
+
+TEST_F(DataFolder, CandidatesInTheOrderTheyAreTried) {
+    if (kGames.is_absolute() || kData.is_absolute()) GTEST_SKIP() << "installed at fixed folders";
+    const fs::path games = root_ / "usr" / kGames;
+    const std::vector<fs::path> expected{games, (root_ / "usr" / kData).lexically_normal()};
+    EXPECT_EQ(dataFolderCandidates(games), expected);
 }
 
 // Neither holds the pictures: none is found, and the line names every

@@ -115,13 +115,15 @@ protected:
     // decoder (unless DECODER is false), its pictures and drawings (each its
     // own link with EACHPICTURE, so that one can be put wrong) and its five
     // files but SKIP.
-    fs::path folder(const std::string& skip, bool decoder = true, bool eachPicture = false) {
+    // The program is called EXE there.
+    fs::path folder(const std::string& skip, bool decoder = true, bool eachPicture = false,
+                    const std::string& exe = "agent-zaza") {
         const fs::path dir = fs::path(AZ_SCRATCH) / std::to_string(folders_++);
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::error_code ec;
-        fs::create_hard_link(AZ_GAME, dir / "agent-zaza", ec);
-        if (ec) fs::copy_file(AZ_GAME, dir / "agent-zaza");
+        fs::create_hard_link(AZ_GAME, dir / exe, ec);
+        if (ec) fs::copy_file(AZ_GAME, dir / exe);
         // The movie decoder is found beside the program.
         if (decoder) fs::create_symlink(kProgram / "agent-zaza-movie.so", dir / "agent-zaza-movie.so");
         if (eachPicture) {
@@ -142,14 +144,16 @@ protected:
     // in that folder.
     static Running start(const fs::path& dir, const std::string& what, const char* audioDriver,
                          const std::vector<std::string>& args = {},
-                         const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                         const std::vector<std::pair<std::string, std::string>>& env = {},
+                         const std::string& program = "agent-zaza") {
         Running r{-1, what, Clock::now()};
         r.pid = ::fork();
         if (r.pid == 0) {
             ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
+            ::unsetenv("SDL_VIDEO_X11_WMCLASS");
             for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             std::freopen((dir / "said.txt").c_str(), "w", stderr);
-            const std::string exe = (dir / "agent-zaza").string();
+            const std::string exe = (dir / program).string();
             std::vector<char*> argv{const_cast<char*>(exe.c_str())};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -375,6 +379,40 @@ TEST_F(Process, APictureOrDrawingPutWrongOneLineAndTheGameGoesOn) {
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find(cases[i].file + ": "), std::string::npos) << said;
         EXPECT_NE(said.find(cases[i].says), std::string::npos) << said;
+        expectEndsAtOnce(r, SIGTERM);
+    }
+}
+
+// Whatever the executable is called, its windows carry the class the
+// desktop entry names, so that they group under it; a class the player sets
+// in the environment stays.
+TEST_F(Process, ItsWindowsKeepTheirClassWhateverTheExecutableIsCalled) {
+    XServer x;
+    ASSERT_TRUE(x.dpy);
+    struct Case {
+        const char* exe;
+        const char* wmClass;  // set in the environment
+        const char* expected;
+    } cases[] = {
+        {"agent-zaza", nullptr, "agent-zaza"},
+        {"zaza-1.0.0-copy", nullptr, "agent-zaza"},
+        {"agent-zaza", "my-games", "my-games"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.exe) + (c.wmClass ? std::string(" SDL_VIDEO_X11_WMCLASS=") + c.wmClass : ""));
+        std::vector<std::pair<std::string, std::string>> env;
+        if (c.wmClass) env.emplace_back("SDL_VIDEO_X11_WMCLASS", c.wmClass);
+        Running r = start(folder("", true, false, c.exe), c.exe, "dummy", {}, env, c.exe);
+        const ::Window w = x.waitForWindowOf(r.pid);
+        XClassHint hint{};
+        if (!w || !XGetClassHint(x.dpy, w, &hint)) {
+            ADD_FAILURE() << "no window of the game";
+        } else {
+            EXPECT_STREQ(hint.res_name, c.expected);
+            EXPECT_STREQ(hint.res_class, c.expected);
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
         expectEndsAtOnce(r, SIGTERM);
     }
 }

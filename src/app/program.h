@@ -10,8 +10,8 @@
 namespace az {
 
 // Where the program folder may lie, first looked at first: beside the
-// executable in the build tree, share/agent-zaza beside its bin/ folder when
-// installed.
+// executable in the build tree, then the installed data folder as seen from
+// the executable's folder (share/games/agent-zaza beside games/).
 std::vector<std::filesystem::path> dataFolderCandidates(const std::filesystem::path& exeFolder);
 // The program folder, where the pictures (assets/), the movies and the tunes
 // lie: the first candidate that holds the pictures; none when none does.

@@ -43,7 +43,10 @@ struct MemoryInput {
         const int64_t left = static_cast<int64_t>(in->data.size()) - in->pos;
         if (left <= 0) return AVERROR_EOF;
         const int n = static_cast<int>(std::min<int64_t>(left, size));
-        std::memcpy(buf, in->data.data() + in->pos, n);
+        // FFmpeg's buffer holds SIZE bytes: the copy is checked against that
+        // as it runs, the way a hardened build checks copies into buffers
+        // whose size the compiler sees.
+        __builtin___memcpy_chk(buf, in->data.data() + in->pos, static_cast<size_t>(n), static_cast<size_t>(size));
         in->pos += n;
         return n;
     }

@@ -62,6 +62,15 @@ SdlWindowSystem::Video::Video() {
     // The game decides when it ends, not the last window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Every window of the game groups under its desktop entry whatever the
+    // executable is called: its class on X11 (the entry's StartupWMClass),
+    // the entry's own name as its application id on Wayland. SDL takes them
+    // from the environment, where a name the player set stays.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", AZ_WM_CLASS, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", AZ_APP_ID, 0);
+#ifdef SDL_HINT_APP_ID
+    SDL_SetHint(SDL_HINT_APP_ID, AZ_APP_ID);
+#endif
     // A display busy taking many clients at once may refuse a connection
     // for a moment: a few short tries before giving up.
     int tries = 0;

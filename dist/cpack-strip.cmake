@@ -1,0 +1,21 @@
+# Run by cpack on the staged files before it packs them: strips the game and
+# its movie decoder as Debian's dh_strip does, the compiler's .comment and
+# .note sections with the symbols.
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(f ${staged})
+  if(IS_SYMLINK ${f})
+    continue()
+  endif()
+  file(READ ${f} magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  set(options --remove-section=.comment --remove-section=.note)
+  if(f MATCHES "[.]so$")
+    list(APPEND options --strip-unneeded)
+  endif()
+  execute_process(COMMAND ${CPACK_AZ_STRIP} ${options} ${f} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot strip ${f}")
+  endif()
+endforeach()
