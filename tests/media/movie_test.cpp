@@ -22,6 +22,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -567,7 +568,19 @@ struct ChildOutcome {
 };
 
 ChildOutcome playInChild(const fs::path& folder, const std::string& file) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps up to 256 MB of freed memory aside to catch its
+    // use: the child keeps little, so that what it holds is what it uses.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":quarantine_size_mb=8").c_str(), 1);
+#endif
     const ChildRun run = runChild(kChildVar, folder.string() + "\n" + file, 120);
+#if defined(__SANITIZE_ADDRESS__)
+    if (asan)
+        ::setenv("ASAN_OPTIONS", asan, 1);
+    else
+        ::unsetenv("ASAN_OPTIONS");
+#endif
     ChildOutcome o;
     std::istringstream in(run.report);
     for (std::string line; std::getline(in, line);) {
