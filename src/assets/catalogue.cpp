@@ -102,6 +102,11 @@ Surface fromSdl(SDL_Surface* loaded) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!s) return nullptr;
     Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s->w, s->h));
+    // Wider or taller than cairo draws (32767 pixels): no picture.
+    if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
     cairo_surface_flush(out.get());
     unsigned char* dst = cairo_image_surface_get_data(out.get());
     const int stride = cairo_image_surface_get_stride(out.get());
@@ -322,8 +327,8 @@ Surface decodePictureData(const std::string& bytes, std::string* why) {
         return nullptr;
     }
     Surface out = fromSdl(loaded);
+    if (!out) *why = "cannot be shown (" + std::to_string(loaded->w) + " x " + std::to_string(loaded->h) + " pixels)";
     SDL_FreeSurface(loaded);
-    if (!out) *why = "cannot convert the picture";
     return out;
 }
 
