@@ -337,24 +337,6 @@ TEST(BadFiles, EveryPictureAndDrawingEveryWayTheGameKeepsItsScheduleSaysOneLine)
                             "too big (65535 x 65535 pixels"});
     pictureCases.push_back(
         {"a header changed, not its check", [b = withSize(1000, 1000, false)](const fs::path& p) { spit(p, b); }, "damaged"});
-    // Sound and small, but wider than a picture can be drawn.
-    auto blank = [](uint32_t w, uint32_t h) {
-        auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-        auto chunk = [be32](const std::string& type, const std::string& data) {
-            const std::string body = type + data;
-            return be32(uint32_t(data.size())) + body +
-                   be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-        };
-        const std::string rows(size_t(h) * (1 + size_t(w) * 4), '\0');
-        std::string packed(compressBound(uLong(rows.size())), '\0');
-        uLongf n = uLongf(packed.size());
-        compress(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
-        packed.resize(n);
-        return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\0\0\0", 5)) +
-               chunk("IDAT", packed) + chunk("IEND", "");
-    };
-    pictureCases.push_back({"a picture 40000 pixels wide and one high", [b = blank(40000, 1)](const fs::path& p) { spit(p, b); },
-                            "cannot be shown (40000 x 1 pixels)"});
     std::vector<Case> drawingCases = anyFileCases(svg, png, "cannot be drawn", "cannot be drawn");
     drawingCases.push_back({"a drawing a billion pixels wide",
                             [](const fs::path& p) {

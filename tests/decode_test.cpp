@@ -1,9 +1,11 @@
-// The game's own GIF decoder: frames drawn one over the other as browsers
-// draw them, damaged files refused or cut short with a reason, and the
-// game's banner decoded exactly as SDL_image decoded it before.
+// Pictures decoded from memory. The game's own GIF decoder: frames drawn
+// one over the other as browsers draw them, damaged files refused or cut
+// short with a reason, and the game's banner decoded exactly as SDL_image
+// decoded it before. PNG files that cairo cannot hold.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,41 @@ TEST(Gif, TheGamesBannersShowAsSdlImageShowedThem) {
         EXPECT_EQ(got.delaysMs, delays);
         ASSERT_EQ(got.frames.size(), want.size());
         for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got.frames[i] == want[i]) << "frame " << i;
+    }
+}
+
+// A sound PNG of W x H clear pixels.
+std::string blankPng(uint32_t w, uint32_t h) {
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto chunk = [be32](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        return be32(uint32_t(data.size())) + body +
+               be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    const std::string rows(size_t(h) * (1 + size_t(w) * 4), '\0');
+    std::string packed(compressBound(uLong(rows.size())), '\0');
+    uLongf n = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
+    packed.resize(n);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\0\0\0", 5)) +
+           chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+TEST(Png, APictureCairoCannotHoldIsRefusedWithItsSize) {
+    struct Case {
+        uint32_t w, h;
+        std::string why;  // empty: decoded
+    } cases[] = {
+        {32767, 1, ""}, {40000, 1, "cannot be shown (40000 x 1 pixels)"}, {1, 40000, "cannot be shown (1 x 40000 pixels)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        std::string why;
+        const Surface s = decodePictureData(blankPng(c.w, c.h), &why);
+        EXPECT_EQ(why, c.why);
+        ASSERT_EQ(s != nullptr, c.why.empty());
+        if (s) {
+            EXPECT_EQ(cairo_image_surface_get_width(s.get()), int(c.w));
+        }
     }
 }
 
