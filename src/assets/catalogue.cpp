@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "assets/gif.h"
 #include "runtime/files.h"
 #include "runtime/scale.h"
 
@@ -101,6 +102,11 @@ Surface fromSdl(SDL_Surface* loaded) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!s) return nullptr;
     Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s->w, s->h));
+    // Wider or taller than cairo draws (32767 pixels): no picture.
+    if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
     cairo_surface_flush(out.get());
     unsigned char* dst = cairo_image_surface_get_data(out.get());
     const int stride = cairo_image_surface_get_stride(out.get());
@@ -217,28 +223,28 @@ std::string base64(std::string_view in) {
     return out;
 }
 
-// A drawing read through readWholeFile, with the drawings it uses
-// (<use xlink:href="common/sky.svg#sky"/>) put in it as data: URLs, each
-// read the same way, so that librsvg opens no file itself (without a base
-// it loads nothing but data: URLs). Nullopt with why when one cannot be read.
-std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, std::string* why) {
-    auto text = readWholeFile(svg, why);
-    if (!text) return std::nullopt;
-    const std::filesystem::path folder = std::filesystem::path(svg).parent_path();
+std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, std::string* why);
+
+// The text of a drawing with the drawings it uses (<use
+// xlink:href="common/sky.svg#sky"/>, FOLDER/common/sky.svg) put in it as
+// data: URLs, each read through readWholeFile, so that librsvg opens no file
+// itself (without a base it loads nothing but data: URLs). Nullopt with why
+// when one cannot be read.
+std::optional<std::string> withItsParts(std::string text, const std::filesystem::path& folder, int depth, std::string* why) {
     std::map<std::string, std::string> parts;  // by file, as data: URLs
     auto tooBig = [why]() -> std::optional<std::string> {
         *why = "too big with the drawings it uses (more than " + std::to_string(kMaxWholeFile >> 20) + " MiB)";
         return std::nullopt;
     };
     // Each value is looked at once: the search goes on after it.
-    for (size_t at = text->find("href="); at != std::string::npos; at = text->find("href=", at)) {
+    for (size_t at = text.find("href="); at != std::string::npos; at = text.find("href=", at)) {
         const size_t open = at + 5;
         at = open;
-        if (open >= text->size() || ((*text)[open] != '"' && (*text)[open] != '\'')) continue;
-        const size_t close = text->find((*text)[open], open + 1);
+        if (open >= text.size() || (text[open] != '"' && text[open] != '\'')) continue;
+        const size_t close = text.find(text[open], open + 1);
         if (close == std::string::npos) break;
         at = close + 1;
-        const std::string value = text->substr(open + 1, close - open - 1);
+        const std::string value = text.substr(open + 1, close - open - 1);
         const std::string file = value.substr(0, value.find('#'));
         // Within the drawing, another scheme (data:) or an absolute path:
         // librsvg reads none of these from a file.
@@ -255,63 +261,40 @@ std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth
                 *why = "uses " + file + ": " + partWhy;
                 return std::nullopt;
             }
-            if (text->size() + part->size() / 3 * 4 > kMaxWholeFile) return tooBig();
+            if (text.size() + part->size() / 3 * 4 > kMaxWholeFile) return tooBig();
             it = parts.emplace(file, "data:image/svg+xml;base64," + base64(*part)).first;
         }
-        text->replace(open + 1, file.size(), it->second);
+        text.replace(open + 1, file.size(), it->second);
         at = close + 1 + it->second.size() - file.size();
-        if (text->size() > kMaxWholeFile) return tooBig();
+        if (text.size() > kMaxWholeFile) return tooBig();
     }
     return text;
 }
 
-}  // namespace
-
-Surface decodePicture(const std::string& path, std::string* error) {
-    std::string why;
-    const auto bytes = readWholeFile(path, &why);
-    if (!bytes) {
-        if (error) *error = path + ": " + why;
-        return nullptr;
-    }
-    if (auto unsound = unsoundPng(*bytes)) {
-        if (error) *error = path + ": " + *unsound;
-        return nullptr;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
-    if (!loaded) {
-        if (error) *error = path + ": cannot be decoded (" + IMG_GetError() + ")";
-        return nullptr;
-    }
-    Surface out = fromSdl(loaded);
-    SDL_FreeSurface(loaded);
-    if (!out && error) *error = path + ": cannot convert the picture";
-    return out;
+// A drawing read through readWholeFile, with its parts as above.
+std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, std::string* why) {
+    auto text = readWholeFile(svg, why);
+    if (!text) return std::nullopt;
+    return withItsParts(std::move(*text), std::filesystem::path(svg).parent_path(), depth, why);
 }
 
-Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) {
+// Draws the whole text of a drawing, its parts in it, at w x h.
+Surface drawText(const std::string& text, int w, int h, std::string* why) {
     const Rsvg& lib = rsvg();
     if (!lib.error.empty()) {
-        if (error) *error = svg + ": " + lib.error;
-        return nullptr;
-    }
-    std::string why;
-    const auto bytes = drawingWithItsParts(svg, 0, &why);
-    if (!bytes) {
-        if (error) *error = svg + ": " + why;
+        *why = lib.error;
         return nullptr;
     }
     GError* e = nullptr;
     std::unique_ptr<RsvgHandle, HandleRelease> handle(
-        lib.newFromData(reinterpret_cast<const guint8*>(bytes->data()), bytes->size(), &e));
+        lib.newFromData(reinterpret_cast<const guint8*>(text.data()), text.size(), &e));
     if (!handle) {
-        if (error) *error = svg + ": cannot be drawn (" + taken(e) + ")";
+        *why = "cannot be drawn (" + taken(e) + ")";
         return nullptr;
     }
     double iw = 0, ih = 0;
     if (!lib.intrinsicSize(handle.get(), &iw, &ih) || iw <= 0 || ih <= 0) {
-        if (error) *error = svg + ": the drawing has no size";
+        *why = "the drawing has no size";
         return nullptr;
     }
     Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
@@ -323,10 +306,78 @@ Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) 
     const bool ok = lib.renderDocument(handle.get(), cr, &viewport, &e);
     cairo_destroy(cr);
     if (!ok) {
-        if (error) *error = svg + ": cannot be drawn (" + taken(e) + ")";
+        *why = "cannot be drawn (" + taken(e) + ")";
         return nullptr;
     }
     cairo_surface_flush(out.get());
+    return out;
+}
+
+}  // namespace
+
+Surface decodePictureData(const std::string& bytes, std::string* why) {
+    if (auto unsound = unsoundPng(bytes)) {
+        *why = *unsound;
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+    if (!loaded) {
+        *why = std::string("cannot be decoded (") + IMG_GetError() + ")";
+        return nullptr;
+    }
+    Surface out = fromSdl(loaded);
+    if (!out) *why = "cannot be shown (" + std::to_string(loaded->w) + " x " + std::to_string(loaded->h) + " pixels)";
+    SDL_FreeSurface(loaded);
+    return out;
+}
+
+Surface decodePicture(const std::string& path, std::string* error) {
+    std::string why;
+    const auto bytes = readWholeFile(path, &why);
+    Surface out = bytes ? decodePictureData(*bytes, &why) : nullptr;
+    if (!out && error) *error = path + ": " + why;
+    return out;
+}
+
+Surface renderDrawingData(std::string text, const std::string& folder, int w, int h, std::string* why) {
+    const auto whole = withItsParts(std::move(text), folder, 0, why);
+    return whole ? drawText(*whole, w, h, why) : nullptr;
+}
+
+Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) {
+    // Without librsvg nothing is read.
+    std::string why = rsvg().error;
+    std::optional<std::string> whole;
+    if (why.empty()) whole = drawingWithItsParts(svg, 0, &why);
+    Surface out = whole ? drawText(*whole, w, h, &why) : nullptr;
+    if (!out && error) *error = svg + ": " + why;
+    return out;
+}
+
+DecodedAnimation decodeAnimation(const std::string& bytes, int w, int h) {
+    DecodedAnimation out;
+    const GifAnimation gif = decodeGif(bytes, kMaxPicturePixels);
+    for (size_t i = 0; i < gif.frames.size(); ++i) {
+        Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gif.w, gif.h));
+        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) break;
+        cairo_surface_flush(s.get());
+        unsigned char* data = cairo_image_surface_get_data(s.get());
+        const int stride = cairo_image_surface_get_stride(s.get());
+        for (int y = 0; y < gif.h; ++y)
+            std::memcpy(data + size_t(y) * size_t(stride), gif.frames[i].data() + size_t(y) * size_t(gif.w), size_t(gif.w) * 4);
+        cairo_surface_mark_dirty(s.get());
+        out.frames.push_back(measured(std::move(s), w, h));
+        out.delaysMs.push_back(gif.delaysMs[i]);
+    }
+    if (out.frames.empty()) {
+        const std::string why =
+            gif.frames.empty() ? gif.problem : std::to_string(gif.w) + " x " + std::to_string(gif.h) + " pixels cannot be shown";
+        out.problem = "cannot decode (" + why + ")";
+    } else if (!gif.problem.empty() || out.frames.size() < gif.frames.size()) {
+        out.problem = (gif.problem.empty() ? std::string("damaged") : gif.problem) + "; showing the " +
+                      std::to_string(out.frames.size()) + " frames it holds";
+    }
     return out;
 }
 
@@ -448,23 +499,9 @@ const Animation& Catalogue::animation(int asset) {
         out.shown.problem = path + ": " + why;
         return out.shown;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    IMG_Animation* anim = rw ? IMG_LoadAnimationTyped_RW(rw, 1, "GIF") : nullptr;
-    if (!anim || anim->count <= 0) {
-        out.shown.problem = path + ": cannot decode (" + IMG_GetError() + ")";
-        if (anim) IMG_FreeAnimation(anim);
-        return out.shown;
-    }
-    for (int i = 0; i < anim->count; ++i) {
-        Surface s = measured(fromSdl(anim->frames[i]), r.w, r.h);
-        if (!s) break;
-        keep(std::move(s), anim->delays[i]);
-    }
-    // A whole GIF ends with its trailer byte; SDL_image keeps the frames of
-    // a cut one that it could read.
-    if (bytes->back() != 0x3B)
-        out.shown.problem = path + ": truncated; showing the " + std::to_string(anim->count) + " frames it holds";
-    IMG_FreeAnimation(anim);
+    DecodedAnimation decoded = decodeAnimation(*bytes, r.w, r.h);
+    for (size_t i = 0; i < decoded.frames.size(); ++i) keep(std::move(decoded.frames[i]), decoded.delaysMs[i]);
+    if (!decoded.problem.empty()) out.shown.problem = path + ": " + decoded.problem;
     return out.shown;
 }
 

@@ -108,11 +108,28 @@ private:
 // readWholeFile; one cut short, damaged or of more pixels than 4096 x 4096
 // is refused before it is decoded.
 Surface decodePicture(const std::string& path, std::string* error);
+// The same for the bytes of a PNG file held in memory; WHY names no file.
+Surface decodePictureData(const std::string& bytes, std::string* why);
 
 // Draws an SVG file, read through readWholeFile, with librsvg into a w x h
 // device-pixel surface, its drawing stretched to fill it exactly; null with a
 // message when it cannot.
 Surface renderDrawing(const std::string& svg, int w, int h, std::string* error);
+// The same for the text of a drawing held in memory, the drawings it uses
+// read from FOLDER; WHY names no file.
+Surface renderDrawingData(std::string text, const std::string& folder, int w, int h, std::string* why);
+
+// The banner's frames decoded from the bytes of a GIF file, each complete as
+// it shows on screen and measuring w x h logical pixels, with the delays the
+// file gives them (0 where it gives none). PROBLEM says what is wrong: no
+// frame could be decoded, or the file is cut short and only its first frames
+// are there.
+struct DecodedAnimation {
+    std::vector<Surface> frames;
+    std::vector<int> delaysMs;
+    std::string problem;
+};
+DecodedAnimation decodeAnimation(const std::string& bytes, int w, int h);
 
 // The SVG drawing of an asset in the folder ART ("02-plant.svg"), or of its
 // small image ("42-moon-16.svg"); when there is none, a pattern naming it

@@ -100,6 +100,17 @@ MidiInfo inspectMidiFile(const std::string& bytes);
 // The error of inspectMidiFile: empty when fine.
 std::string checkMidiFile(const std::string& bytes);
 
+// A movie file as the decoder is to read it: a compressed one (CWS)
+// inflated. BYTES is empty when there is nothing to play; WHY says what is
+// wrong, also for a damaged file that still holds something.
+struct SwfFile {
+    std::string bytes;
+    int frameCount = 0;                  // as its header says
+    std::optional<uint32_t> background;  // 0xRRGGBB, from its first frame
+    std::string why;
+};
+SwfFile readSwfFile(std::string file);
+
 // Samples of output at game time MS, kept within range for any time.
 int64_t samplesAt(int64_t ms);
 // A game time MS after AT, held at the end of time.

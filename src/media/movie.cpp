@@ -443,4 +443,15 @@ private:
 
 std::unique_ptr<Component> makeMoviePlayer(ImplPtr m, const Control& c) { return std::make_unique<MoviePlayer>(std::move(m), c); }
 
+SwfFile readSwfFile(std::string file) {
+    SwfFile swf;
+    const std::atomic<bool> never{false};
+    swf.bytes = swfBytes(std::move(file), &swf.why, never);
+    if (swf.bytes.empty()) return swf;
+    const SwfInfo info = readSwfInfo(swf.bytes);
+    swf.frameCount = info.frameCount;
+    swf.background = info.background;
+    return swf;
+}
+
 }  // namespace az
