@@ -341,8 +341,8 @@ void SdlWindowSystem::toFront(WindowId id) {
 }
 
 void SdlWindowSystem::fatalError(const std::string& message) {
-    // The tooltip and a drag's outline go; the scenes stay as they were
-    // behind the box until the program ends.
+    // The tooltip goes; the scenes stay as they were behind the box until
+    // the program ends.
     hideToolTip();
     ErrorBox(message, scale_).run("Agent Zaza");
 }
