@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/painter.h"
+#include "runtime/scale.h"
 #include "runtime/text.h"
 
 namespace az {
@@ -98,7 +99,7 @@ void ErrorBox::run(const std::string& title) const {
     bool held = false, over = false;  // the left button went down on OK; the pointer is on it
     auto paint = [&] { blit(render(held && over).get(), win.get()); };
     paint();
-    auto logical = [this](int device) { return static_cast<int>(std::floor(device / scale_)); };
+    auto logical = [this](int device) { return toLogical(device, scale_); };
     SDL_Event ev;
     while (SDL_WaitEvent(&ev)) {
         switch (ev.type) {
