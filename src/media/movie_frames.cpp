@@ -1,5 +1,7 @@
 #include "media/movie_frames.h"
 
+#include <cmath>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
@@ -119,6 +121,17 @@ bool SoundConverter::setUp(const SoundForm& form, std::string* why) {
 }
 
 // Appends what the converter still holds.
+namespace {
+
+// A damaged stream can decode to samples that are no number at all (NaN,
+// infinity), which would poison everything mixed with them: silence there.
+void silenceWhatIsNoNumber(std::vector<float>& out, size_t from) {
+    for (size_t i = from; i < out.size(); ++i)
+        if (!std::isfinite(out[i])) out[i] = 0;
+}
+
+}  // namespace
+
 void SoundConverter::drain(std::vector<float>& out) {
     const int n = swr_get_out_samples(swr_.get(), 0);
     if (n <= 0) return;
@@ -127,6 +140,7 @@ void SoundConverter::drain(std::vector<float>& out) {
     uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
     const int got = swr_convert(swr_.get(), &dst, n, nullptr, 0);
     out.resize(at + size_t(std::max(got, 0)) * 2);
+    silenceWhatIsNoNumber(out, at);
 }
 
 bool SoundConverter::convert(const AVFrame* f, int from, int count, std::vector<float>& out, std::string* why) {
@@ -159,6 +173,7 @@ bool SoundConverter::convert(const AVFrame* f, int from, int count, std::vector<
     uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
     const int n = swr_convert(swr_.get(), &dst, outMax, in, count);
     out.resize(at + size_t(std::max(n, 0)) * 2);
+    silenceWhatIsNoNumber(out, at);
     if (n < 0) {
         *why = "the sound converter fails";
         return false;
