@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "runtime/kinds.h"
 #include "script/headless.h"
 
 namespace az {
@@ -587,7 +588,7 @@ TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
         rt.mouseUp("A", x, y);
     };
     const Scene& s = *rt.find("A");
-    EXPECT_EQ(s.find("L")->listIndex, -1);
+    EXPECT_EQ(dynamic_cast<const kinds::ListBox&>(*s.find("L")).listIndex(), -1);
     click(25, 5);
     click(5, 62);            // O2
     click(5, 82);            // C

@@ -539,7 +539,7 @@ int MediaSystem::pump() {
         if (s->state() != SceneState::Shown) continue;
         bool changed = false;
         for (const Control& c : s->controls()) {
-            auto* a = dynamic_cast<AnimatedComponent*>(c.component.get());
+            auto* a = dynamic_cast<AnimatedComponent*>(c.component());
             if (!a || !c.p.visible) continue;
             if (a->frameChanged(now)) changed = true;
             if (auto t = a->nextChange(now)) next = next ? std::min(*next, *t) : *t;
@@ -612,8 +612,8 @@ std::string MediaSystem::movieShowing(const Runtime& rt, const std::string& scen
     const Scene* s = rt.find(scene);
     if (!s || !s->isLoaded()) return {};
     const Control* c = s->find(control);
-    if (!c || !c->component) return {};
-    auto v = c->component->property("Showing");
+    if (!c || !c->component()) return {};
+    auto v = c->component()->property("Showing");
     if (!v) return {};
     if (const std::string* str = std::get_if<std::string>(&*v)) return *str;
     return {};

@@ -12,7 +12,9 @@
 //   and hitTest(). Such a pointer is good until the next event is
 //   dispatched: any handler may unload the scene and free its controls.
 //   They read through it; what they change goes through the Runtime's
-//   entry points (input, changed(), showEntry()).
+//   entry points (input, changed()).
+// - A control reaches its scene and the runtime only through the
+//   ControlContext the runtime lends it for one call (runtime/control.h).
 // - Pictures come from the PictureSource, which owns them for its own
 //   lifetime; a surface it hands out is borrowed for the one paint.
 #pragma once
@@ -31,6 +33,7 @@
 #include "runtime/clock.h"
 #include "runtime/control.h"
 #include "runtime/description.h"
+#include "runtime/events.h"
 #include "runtime/picture.h"
 #include "runtime/steps.h"
 #include "runtime/window_system.h"
@@ -43,14 +46,6 @@ class SceneRef;
 
 enum class SceneState { Unloaded, Hidden, Shown };
 const char* stateName(SceneState s);
-
-enum class EventKind { Load, Unload, Click, Timer, DragDrop };
-const char* eventName(EventKind e);
-
-// The keys that standard controls answer to.
-enum class Key { Space, Tab, ShiftTab, Up, Down, Left, Right, Home, End, PageUp, PageDown };
-// The key named as scripts name it ("space", "shift+tab", "pageup"), or nullopt.
-std::optional<Key> keyNamed(std::string_view name);
 
 struct Event {
     int index = -1;                      // element index of a control array
@@ -119,8 +114,8 @@ public:
     // The control's rectangle in client pixels (frames' items included).
     Rect clientRect(const Control& c) const;
     const Control* frameOf(const Control& c) const;
-    // A standard control that can take the keyboard focus now: a check box,
-    // option button or list box, visible and enabled, in a visible frame.
+    // A standard control that can take the keyboard focus now: one of a
+    // kind that takes it, visible and enabled, in a visible frame.
     bool canFocus(const Control& c) const;
     // The control with the keyboard focus, or null.
     const Control* focused() const;
@@ -219,9 +214,6 @@ public:
     };
     const std::optional<Drag>& drag() const { return drag_; }
 
-    // A list box scrolls so that one of its entries is in view, as the
-    // player scrolls it before clicking the entry.
-    void showEntry(const Scene& s, const Control& list, int entry);
     // Something on the scene changed on screen by itself (a component's
     // frame): its window is painted again.
     void changed(const Scene& s);
@@ -247,7 +239,7 @@ private:
     void hide(std::string_view name);
     void unload(std::string_view name);
     void prepareNext(const Scene& s);
-    void setTimerEnabled(Control& t, bool on);
+    void enable(Scene& s, Control& c, bool on);
     Control* hitTest(Scene& s, int x, int y);
 
     Scene& slot(std::string_view name);
@@ -256,11 +248,6 @@ private:
     void raise(Scene& s, const std::string& control, EventKind ev, const Event& e);
     void run(const Steps& steps, const SceneRef& me, const Event& e);
     bool holds(const Test& t, const SceneRef& me, const Event& e);
-    void click(Scene& s, Control& c, int x, int y);
-    void pressList(Scene& s, Control& list, int x, int y);
-    void dragThumb(Scene& s, Control& list, int y);
-    void chooseOption(Scene& s, Control& option);
-    void moveListSelection(Scene& s, Control& list, int row);
     void setFocus(Scene& s, const Control* c);
     void finish(int code);
     void endCheck();
@@ -284,19 +271,19 @@ private:
     struct Press {
         std::string scene;
         uint64_t generation = 0;
-        std::optional<size_t> order;   // the control pressed, none for the background
-        bool onScrollBar = false;      // a list box's scroll bar: no selection, no Click
-        std::optional<int> thumbGrab;  // the thumb held, this far below its top edge
+        std::optional<size_t> order;  // the control pressed, none for the background
+        Grip grip;                    // what the control holds on to
     };
     std::optional<Press> press_;
     std::optional<Drag> drag_;
 
+    // What a control reaches of its scene and the runtime while it answers.
+    class Context;
     // The timer whose tick falls due first, and the controls the keyboard
     // moves through: controls of scenes to change.
     struct DueTick;
     static std::optional<DueTick> earliest(const std::vector<std::unique_ptr<Scene>>& scenes);
-    static std::vector<Control*> tabStops(const Scene& s);
-    static std::vector<Control*> optionGroup(const Scene& s, const Control& c);
+    static std::vector<Control*> tabStops(const Scene& s, const ControlContext& ctx);
 };
 
 // A scene as handlers reach it: every access gets or loads it.
