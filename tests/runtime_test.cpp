@@ -692,6 +692,49 @@ TEST(Registry, TheSixteenWindows) {
     }
 }
 
+// Each kind is made as its own class, and where the hit test, the painter
+// and the keyboard find it follows from that class and the registry.
+TEST(Kinds, TheRegistryMakesEachKindAsItsOwnClass) {
+    using L = Layer;
+    struct Case {
+        ControlDesc desc;
+        const char* name;
+        Layer layer;
+        bool focusable, paints, component;
+    } cases[] = {
+        {label("K"), "Label", L::Graphic, false, true, false},
+        {image("K"), "Image", L::Graphic, false, true, false},
+        {frame("K"), "Frame", L::Windowed, false, true, false},
+        {shapeCtl("K"), "Shape", L::Never, false, true, false},
+        {line("K"), "Line", L::Never, false, true, false},
+        {checkBox("K"), "CheckBox", L::Windowed, true, true, false},
+        {optionButton("K"), "OptionButton", L::Windowed, true, true, false},
+        {listBox("K"), "ListBox", L::Windowed, true, true, false},
+        {timer("K", 100), "Timer", L::Never, false, false, false},
+        {moviePlayer("K"), "MoviePlayer", L::Windowed, false, true, true},
+        {midiControl("K"), "MidiControl", L::Never, false, false, true},
+        {aniGif("K"), "AniGif", L::Windowed, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KindInfo& info = kindInfo(c.desc.kind);
+        EXPECT_EQ(info.kind, c.desc.kind);
+        EXPECT_STREQ(kindName(c.desc.kind), c.name);
+        const std::unique_ptr<Control> made = info.make(c.desc);
+        EXPECT_EQ(made->kind(), c.desc.kind);
+        EXPECT_EQ(made->layer(), c.layer);
+        EXPECT_EQ(made->focusable(), c.focusable);
+        EXPECT_EQ(made->paints(), c.paints);
+        // What the hit test takes first, the painter paints above the rest.
+        EXPECT_EQ(info.windowed, c.layer == L::Windowed || c.desc.kind == ControlKind::Midi);
+        // Only list boxes keep entries, only timers tick, only component
+        // kinds hold a component.
+        EXPECT_EQ(dynamic_cast<kinds::ListBox*>(made.get()) != nullptr, c.desc.kind == ControlKind::ListBox);
+        EXPECT_EQ(dynamic_cast<kinds::Timer*>(made.get()) != nullptr, info.periodic);
+        EXPECT_EQ(dynamic_cast<kinds::ComponentControl*>(made.get()) != nullptr, c.component);
+    }
+}
+
 }  // namespace
 }  // namespace az
 
@@ -710,11 +753,12 @@ TEST(Repaint, OnlyWritesThatChangeSomethingMarkTheWindow) {
         {"hidden", [](Runtime& rt) { rt.scene("A").control("L").setVisible(false); }, true},
         {"enabled again", [](Runtime& rt) { rt.scene("A").control("L").setEnabled(true); }, false},
         {"timer started", [](Runtime& rt) { rt.scene("A").control("T").setEnabled(true); }, false},
+        {"entry added", [](Runtime& rt) { rt.scene("A").control("List").addItem("design"); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto a = scene("A");
-        a.desc.controls = {label("L").text("design"), timer("T", 3000).disabled()};
+        a.desc.controls = {label("L").text("design"), timer("T", 3000).disabled(), listBox("List")};
         HeadlessHost h({a});
         Runtime& rt = h.runtime();
         rt.start("A");
