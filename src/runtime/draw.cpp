@@ -75,12 +75,9 @@ void snappedRectangle(cairo_t* cr, double x, double y, double w, double h) {
 
 }  // namespace
 
-// A one-pixel line along pixel centres, from (x0,y0) to (x1,y1) inclusive.
 void hline(cairo_t* cr, int x0, int x1, int y, VbColor c) { fillRect(cr, x0, y, x1 - x0 + 1, 1, c); }
 void vline(cairo_t* cr, int x, int y0, int y1, VbColor c) { fillRect(cr, x, y0, 1, y1 - y0 + 1, c); }
 
-// A two-pixel three-dimensional border: each ring has its top-left and its
-// bottom-right colour.
 void bevel(cairo_t* cr, const Rect& r, VbColor outerTL, VbColor outerBR, VbColor innerTL, VbColor innerBR) {
     const int x1 = r.x + r.w - 1, y1 = r.y + r.h - 1;
     hline(cr, r.x, x1, r.y, outerTL);
@@ -93,8 +90,15 @@ void bevel(cairo_t* cr, const Rect& r, VbColor outerTL, VbColor outerBR, VbColor
     vline(cr, x1 - 1, r.y + 1, y1 - 1, innerBR);
 }
 
-// The sunken border of list boxes and check boxes.
 void sunken(cairo_t* cr, const Rect& r) { bevel(cr, r, sysColor(16), sysColor(20), sysColor(21), sysColor(22)); }
+
+ClipTo::ClipTo(cairo_t* cr, const Rect& r) : cr_(cr) {
+    cairo_save(cr);
+    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    cairo_clip(cr);
+}
+
+ClipTo::~ClipTo() { cairo_restore(cr_); }
 
 void fillRect(cairo_t* cr, double x, double y, double w, double h, VbColor c) {
     setColor(cr, c);
@@ -146,8 +150,6 @@ void drawPicture(cairo_t* cr, PictureSource* pics, int asset, const Rect& r, boo
     cairo_restore(cr);
 }
 
-// The dotted focus rectangle of standard controls, inverting what is under
-// it so that it shows on any colour.
 void focusRect(cairo_t* cr, const Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
     cairo_save(cr);

@@ -36,6 +36,18 @@ Size deviceSize(int w, int h, double scale);
 // An image surface's size in logical pixels (its device scale undone).
 Size logicalSize(cairo_surface_t* s);
 
+// Drawing is clipped to a rectangle while one of these lives.
+class ClipTo {
+public:
+    ClipTo(cairo_t* cr, const Rect& r);
+    ~ClipTo();
+    ClipTo(const ClipTo&) = delete;
+    ClipTo& operator=(const ClipTo&) = delete;
+
+private:
+    cairo_t* cr_;
+};
+
 void fillRect(cairo_t* cr, double x, double y, double w, double h, VbColor c);
 // A one-pixel line along pixel centres, from (x0,y0) to (x1,y1) inclusive.
 void hline(cairo_t* cr, int x0, int x1, int y, VbColor c);

@@ -35,21 +35,26 @@ std::unique_ptr<Control> make(const ControlDesc& d) {
     return std::make_unique<K>(d);
 }
 
-class Label : public Control {
+// Labels and images: found by the hit test after the windowed controls,
+// anywhere in their rectangles; a click raises their Click.
+class Graphic : public Control {
 public:
     using Control::Control;
     Layer layer() const override { return Layer::Graphic; }
-    void paint(const Canvas& c) const override;
     void click(ControlContext& ctx, int x, int y) override;
 };
 
-class Image : public Control {
+class Label : public Graphic {
 public:
-    using Control::Control;
-    Layer layer() const override { return Layer::Graphic; }
+    using Graphic::Graphic;
+    void paint(const Canvas& c) const override;
+};
+
+class Image : public Graphic {
+public:
+    using Graphic::Graphic;
     void paint(const Canvas& c) const override;
     void prepare(PictureSource& pictures, const Rect& r) const override;
-    void click(ControlContext& ctx, int x, int y) override;
 };
 
 // Holds other controls; a press on it goes to the one beneath, if any.
@@ -75,12 +80,18 @@ public:
     std::optional<Rect> reach(const Rect&) const override { return std::nullopt; }
 };
 
-class CheckBox : public Control {
+// The standard controls: windows of their own that take the keyboard focus.
+class Standard : public Control {
 public:
     using Control::Control;
     Layer layer() const override { return Layer::Windowed; }
-    void paint(const Canvas& c) const override;
     bool focusable() const override { return true; }
+};
+
+class CheckBox : public Standard {
+public:
+    using Standard::Standard;
+    void paint(const Canvas& c) const override;
     void click(ControlContext& ctx, int x, int y) override;
     void key(ControlContext& ctx, Key k) override;
 
@@ -89,13 +100,11 @@ private:
 };
 
 // One of a group: the option buttons of one container, one of them chosen.
-class OptionButton : public Control {
+class OptionButton : public Standard {
 public:
-    using Control::Control;
+    using Standard::Standard;
     std::optional<Value> property(std::string_view name) const override;
-    Layer layer() const override { return Layer::Windowed; }
     void paint(const Canvas& c) const override;
-    bool focusable() const override { return true; }
     bool tabStop(const ControlContext& ctx) const override;
     bool onStopOf(const Control& stop) const override;
     void click(ControlContext& ctx, int x, int y) override;
@@ -109,13 +118,11 @@ private:
     std::vector<OptionButton*> group(const ControlContext& ctx) const;
 };
 
-class ListBox : public Control {
+class ListBox : public Standard {
 public:
-    using Control::Control;
+    using Standard::Standard;
     std::optional<Value> property(std::string_view name) const override;
-    Layer layer() const override { return Layer::Windowed; }
     void paint(const Canvas& c) const override;
-    bool focusable() const override { return true; }
     Grip press(ControlContext& ctx, int x, int y) override;
     void dragThumb(ControlContext& ctx, int y, int grab) override;
     void click(ControlContext& ctx, int x, int y) override;

@@ -1,7 +1,6 @@
 #include "runtime/steps.h"
 
 #include <algorithm>
-#include <array>
 
 #include "runtime/runtime.h"
 

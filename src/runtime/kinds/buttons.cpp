@@ -24,9 +24,7 @@ void captionFocus(cairo_t* cr, const ControlDesc& p, const Rect& r, int textX) {
 void Frame::paint(const Canvas& k) const {
     cairo_t* cr = k.cr;
     const Rect& r = k.rect;
-    cairo_save(cr);
-    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-    cairo_clip(cr);
+    const ClipTo clip(cr, r);
     fillRect(cr, r.x, r.y, r.w, r.h, p.effectiveBackColor());
     // The etched border runs through the middle of the caption's line.
     const int ty = r.y + 6;
@@ -45,7 +43,6 @@ void Frame::paint(const Canvas& k) const {
         drawText(cr, p.font, p.caption, r.x + 8, r.y, 0, 0, p.effectiveForeColor(), p.enabled);
     }
     if (k.inside) k.inside();
-    cairo_restore(cr);
 }
 
 // ------------------------------------------------------------- CheckBox

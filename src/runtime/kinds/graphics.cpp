@@ -11,23 +11,18 @@ namespace az::kinds {
 void Label::paint(const Canvas& k) const {
     cairo_t* cr = k.cr;
     const Rect& r = k.rect;
-    cairo_save(cr);
-    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-    cairo_clip(cr);
+    const ClipTo clip(cr, r);
     if (p.effectiveBackStyle() == 1) fillRect(cr, r.x, r.y, r.w, r.h, p.effectiveBackColor());
     if (k.captions) drawText(cr, p.font, p.caption, r.x, r.y, r.w, p.alignment, p.effectiveForeColor(), p.enabled);
-    cairo_restore(cr);
 }
 
-void Label::click(ControlContext& ctx, int, int) { ctx.raise(*this, EventKind::Click); }
+void Graphic::click(ControlContext& ctx, int, int) { ctx.raise(*this, EventKind::Click); }
 
 void Image::paint(const Canvas& k) const { drawPicture(k.cr, k.pictures, p.picture, k.rect, p.stretch); }
 
 void Image::prepare(PictureSource& pictures, const Rect& r) const {
     if (p.picture) pictures.prepareLater(p.picture, r.w, r.h);
 }
-
-void Image::click(ControlContext& ctx, int, int) { ctx.raise(*this, EventKind::Click); }
 
 void Shape::paint(const Canvas& k) const {
     cairo_t* cr = k.cr;

@@ -83,20 +83,19 @@ void ListBox::paint(const Canvas& k) const {
     fillRect(cr, r.x, r.y, r.w, r.h, p.effectiveBackColor());
     sunken(cr, r);
     const ListLayout l = layout(r);
-    cairo_save(cr);
-    cairo_rectangle(cr, l.rows.x, l.rows.y, l.rows.w, l.rows.h);
-    cairo_clip(cr);
-    for (int i = topIndex_; i < static_cast<int>(items_.size()) && i < topIndex_ + l.fullRows + 1; ++i) {
-        const int y = l.rows.y + (i - topIndex_) * kListItemHeight;
-        VbColor fg = p.effectiveForeColor();
-        if (i == listIndex_) {
-            fillRect(cr, l.rows.x, y, l.rows.w, kListItemHeight, sysColor(13));
-            fg = sysColor(14);
+    {
+        const ClipTo clip(cr, l.rows);
+        for (int i = topIndex_; i < static_cast<int>(items_.size()) && i < topIndex_ + l.fullRows + 1; ++i) {
+            const int y = l.rows.y + (i - topIndex_) * kListItemHeight;
+            VbColor fg = p.effectiveForeColor();
+            if (i == listIndex_) {
+                fillRect(cr, l.rows.x, y, l.rows.w, kListItemHeight, sysColor(13));
+                fg = sysColor(14);
+            }
+            drawText(cr, p.font, items_[size_t(i)], l.rows.x + 2, y, 0, 0, fg, true);
+            if (k.focused && i == caretIndex()) focusRect(cr, {l.rows.x, y, l.rows.w, kListItemHeight});
         }
-        drawText(cr, p.font, items_[size_t(i)], l.rows.x + 2, y, 0, 0, fg, true);
-        if (k.focused && i == caretIndex()) focusRect(cr, {l.rows.x, y, l.rows.w, kListItemHeight});
     }
-    cairo_restore(cr);
     if (l.scrollBar) {
         // A standard vertical scroll bar: two arrow buttons, the track, the thumb.
         fillRect(cr, l.track.x, l.up.y, l.track.w, l.down.y + l.down.h - l.up.y, sysColor(22));

@@ -49,14 +49,11 @@ namespace {
 // A component draws every pixel of its rectangle; without one, the ground.
 void paintComponent(const Canvas& k, Component* c, VbColor ground) {
     const Rect& r = k.rect;
-    cairo_save(k.cr);
-    cairo_rectangle(k.cr, r.x, r.y, r.w, r.h);
-    cairo_clip(k.cr);
+    const ClipTo clip(k.cr, r);
     if (c)
         c->paint(k.cr, r);
     else
         fillRect(k.cr, r.x, r.y, r.w, r.h, ground);
-    cairo_restore(k.cr);
 }
 
 }  // namespace
