@@ -12,6 +12,7 @@
 #include "assets/catalogue.h"
 #include "runtime/text.h"
 #include "scenes/scenes.h"
+#include "support/caption_fit.h"
 
 namespace az {
 namespace {
@@ -237,12 +238,7 @@ TEST(Text, EveryCaptionFitsItsLabel) {
     auto scenes = gameScenes();
     std::vector<std::string> problems;
     auto check = [&](const std::string& where, const ControlDesc& c, const std::string& text) {
-        const int w = twipsToPx(c.width), h = twipsToPx(c.height);
-        TextExtent e = measureText(c.font, text, w);
-        if (e.heightPx > h + 2 || e.wordTooWide)
-            problems.push_back(where + " \"" + text + "\": " + std::to_string(e.lines) + " lines, " + std::to_string(e.heightPx) +
-                               " px high, widest " + std::to_string(e.widestPx) + " px, in " + std::to_string(w) + " x " +
-                               std::to_string(h));
+        if (const std::string why = labelMisfit(c, text); !why.empty()) problems.push_back(where + " \"" + text + "\": " + why);
     };
     for (const auto& s : scenes)
         for (const auto& c : s.desc.controls) {
