@@ -80,6 +80,66 @@ TEST(Catalogue, LetteringStaysInsideItsPicture) {
     }
 }
 
+// Every čárka and háček of the yellow lettering stands apart from its
+// letter: its yellow face is a patch of its own, dark all round, above the
+// letters, at every display scale.
+TEST(Catalogue, AccentsStandApartFromTheirLetters) {
+    const struct {
+        int id;
+        int accents;
+    } words[] = {{18, 1}, {19, 1}, {20, 2}, {21, 0}, {39, 2}};
+    for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+        Catalogue cat(AZ_ASSET_DIR, scale);
+        for (const auto& word : words) {
+            SCOPED_TRACE("asset " + std::to_string(word.id) + " at scale " + std::to_string(scale));
+            cairo_surface_t* s = cat.picture(word.id);
+            ASSERT_NE(s, nullptr);
+            cairo_surface_flush(s);
+            const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+            const unsigned char* d = cairo_image_surface_get_data(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            // The face: pale yellow to orange, opaque.
+            auto face = [&](int x, int y) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(d + y * stride)[x];
+                return (p >> 24) > 200 && ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 120;
+            };
+            // The patches of face, each its bounding box and size.
+            struct Patch {
+                int x0, y0, x1, y1, n;
+            };
+            std::vector<Patch> patches;
+            std::vector<char> seen(size_t(w) * size_t(h), 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (seen[size_t(y) * w + x] || !face(x, y)) continue;
+                    Patch p{x, y, x, y, 0};
+                    std::vector<std::pair<int, int>> todo{{x, y}};
+                    seen[size_t(y) * w + x] = 1;
+                    while (!todo.empty()) {
+                        auto [cx, cy] = todo.back();
+                        todo.pop_back();
+                        p = {std::min(p.x0, cx), std::min(p.y0, cy), std::max(p.x1, cx), std::max(p.y1, cy), p.n + 1};
+                        for (auto [nx, ny] : {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}})
+                            if (nx >= 0 && ny >= 0 && nx < w && ny < h && !seen[size_t(ny) * w + nx] && face(nx, ny)) {
+                                seen[size_t(ny) * w + nx] = 1;
+                                todo.push_back({nx, ny});
+                            }
+                    }
+                    patches.push_back(p);
+                }
+            // The letters are the big patches; an accent is a small one whose
+            // foot lies above the tops of the letters.
+            int top = h, biggest = 0;
+            for (const Patch& p : patches) biggest = std::max(biggest, p.n);
+            for (const Patch& p : patches)
+                if (p.n > biggest / 3) top = std::min(top, p.y0);
+            int accents = 0;
+            for (const Patch& p : patches) accents += p.n > 2 && p.n <= biggest / 3 && p.y1 < top;
+            EXPECT_EQ(accents, word.accents);
+        }
+    }
+}
+
 // The credits show the 468-pixel banner centred in a 457-pixel box, 5
 // columns cut at the left and 6 at the right: its yellow frame line lies in
 // what shows, on both sides, at every scale.
