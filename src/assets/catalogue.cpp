@@ -143,8 +143,9 @@ struct HandleRelease {
     void operator()(RsvgHandle* h) const { g_object_unref(h); }
 };
 
-// librsvg, loaded the first time a drawing is drawn: only a fractional
-// display scale draws at run time, and the game starts faster without it.
+// librsvg, loaded the first time a drawing is drawn (at a fractional
+// display scale, or for the first stretched picture): the game starts
+// faster without it.
 struct Rsvg {
     decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
     decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSize = nullptr;
