@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -142,8 +143,9 @@ struct HandleRelease {
     void operator()(RsvgHandle* h) const { g_object_unref(h); }
 };
 
-// librsvg, loaded the first time a drawing is drawn: only a fractional
-// display scale draws at run time, and the game starts faster without it.
+// librsvg, loaded the first time a drawing is drawn (at a fractional
+// display scale, or for the first stretched picture): the game starts
+// faster without it.
 struct Rsvg {
     decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
     decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSize = nullptr;
@@ -223,14 +225,37 @@ std::string base64(std::string_view in) {
     return out;
 }
 
-std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, std::string* why);
+std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, double weight, std::string* why);
+
+// The text of a drawing with every outline's width (stroke-width="3",
+// style="stroke-width:3") multiplied by WEIGHT.
+std::string reweighted(std::string text, double weight) {
+    if (weight == 1.0) return text;
+    static const std::string key = "stroke-width";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        size_t v = at + key.size();
+        while (v < text.size() && std::strchr(" =:\"'", text[v]) && text[v] != '\0') ++v;
+        size_t end = v;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
+        at = end;
+        if (end == v) continue;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.4g", std::strtod(text.substr(v, end - v).c_str(), nullptr) * weight);
+        text.replace(v, end - v, buf);
+        at = v + std::strlen(buf);
+    }
+    return text;
+}
 
 // The text of a drawing with the drawings it uses (<use
 // xlink:href="common/sky.svg#sky"/>, FOLDER/common/sky.svg) put in it as
 // data: URLs, each read through readWholeFile, so that librsvg opens no file
 // itself (without a base it loads nothing but data: URLs). Nullopt with why
-// when one cannot be read.
-std::optional<std::string> withItsParts(std::string text, const std::filesystem::path& folder, int depth, std::string* why) {
+// when one cannot be read. Every outline in it and in its parts is WEIGHT
+// times as wide as drawn.
+std::optional<std::string> withItsParts(std::string text, const std::filesystem::path& folder, int depth, double weight,
+                                        std::string* why) {
+    text = reweighted(std::move(text), weight);
     std::map<std::string, std::string> parts;  // by file, as data: URLs
     auto tooBig = [why]() -> std::optional<std::string> {
         *why = "too big with the drawings it uses (more than " + std::to_string(kMaxWholeFile >> 20) + " MiB)";
@@ -256,7 +281,7 @@ std::optional<std::string> withItsParts(std::string text, const std::filesystem:
                 return std::nullopt;
             }
             std::string partWhy;
-            auto part = drawingWithItsParts((folder / file).string(), depth + 1, &partWhy);
+            auto part = drawingWithItsParts((folder / file).string(), depth + 1, weight, &partWhy);
             if (!part) {
                 *why = "uses " + file + ": " + partWhy;
                 return std::nullopt;
@@ -272,10 +297,10 @@ std::optional<std::string> withItsParts(std::string text, const std::filesystem:
 }
 
 // A drawing read through readWholeFile, with its parts as above.
-std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, std::string* why) {
+std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, double weight, std::string* why) {
     auto text = readWholeFile(svg, why);
     if (!text) return std::nullopt;
-    return withItsParts(std::move(*text), std::filesystem::path(svg).parent_path(), depth, why);
+    return withItsParts(std::move(*text), std::filesystem::path(svg).parent_path(), depth, weight, why);
 }
 
 // Draws the whole text of a drawing, its parts in it, at w x h.
@@ -341,15 +366,15 @@ Surface decodePicture(const std::string& path, std::string* error) {
 }
 
 Surface renderDrawingData(std::string text, const std::string& folder, int w, int h, std::string* why) {
-    const auto whole = withItsParts(std::move(text), folder, 0, why);
+    const auto whole = withItsParts(std::move(text), folder, 0, 1.0, why);
     return whole ? drawText(*whole, w, h, why) : nullptr;
 }
 
-Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) {
+Surface renderDrawing(const std::string& svg, int w, int h, std::string* error, double outlineWeight) {
     // Without librsvg nothing is read.
     std::string why = rsvg().error;
     std::optional<std::string> whole;
-    if (why.empty()) whole = drawingWithItsParts(svg, 0, &why);
+    if (why.empty()) whole = drawingWithItsParts(svg, 0, outlineWeight, &why);
     Surface out = whole ? drawText(*whole, w, h, &why) : nullptr;
     if (!out && error) *error = svg + ": " + why;
     return out;
@@ -425,8 +450,29 @@ cairo_surface_t* Catalogue::load(const std::string& file, int asset, int w, int 
     return (cache_[key] = std::move(s)).get();
 }
 
+cairo_surface_t* Catalogue::shownAt(int asset, int w, int h) {
+    const AssetRecord& r = assetRecord(asset);
+    const std::string key = assetFileName(asset) + "@" + std::to_string(w) + "x" + std::to_string(h) + " shown";
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        // Its outlines as wide as at natural size, so as wide as those of
+        // the scene around it.
+        const double weight = std::sqrt(double(r.w) * r.h / (double(w) * h));
+        std::string err;
+        Surface s = measured(
+            renderDrawing(drawingFile(artFolder_, asset), devicePixels(w, scale_), devicePixels(h, scale_), &err, weight), w, h);
+        decodes_[asset]++;
+        if (!s) say("picture stretched, not drawn at its size: " + err);
+        it = cache_.emplace(key, std::move(s)).first;
+    }
+    // Without its drawing, the picture at natural size, which the painter
+    // stretches.
+    return it->second ? it->second.get() : load(assetFileName(asset), asset, r.w, r.h);
+}
+
 cairo_surface_t* Catalogue::picture(int asset, int w, int h) {
     const AssetRecord& r = assetRecord(asset);
+    if (r.kind == AssetKind::Picture && w > 0 && h > 0 && (w != r.w || h != r.h)) return shownAt(asset, w, h);
     if (r.kind == AssetKind::Vector) {
         // Drawn at run time at the size asked for; the build renders it at
         // the two sizes its images have, and the others use the nearest,

@@ -52,6 +52,10 @@ public:
     explicit Catalogue(std::string folder, double scale = 1.0);
     ~Catalogue() override;
 
+    // A picture asked for at another size than its own (a stretched image)
+    // is drawn from its drawing at that size, its outlines as wide as at its
+    // own size, and kept for the run; the icons and the vector picture keep
+    // their own ways.
     cairo_surface_t* picture(int asset, int w = 0, int h = 0) override;
     const Animation& animation(int asset) override;
     // Each picture asked for ahead is queued once and made ready by the
@@ -83,6 +87,8 @@ private:
     // at the natural size w x h (logical pixels).
     cairo_surface_t* load(const std::string& file, int asset, int w, int h);
     Surface drawn(const std::string& svg, int w, int h, std::string* error) const;
+    // A picture drawn from its drawing at w x h logical pixels.
+    cairo_surface_t* shownAt(int asset, int w, int h);
     void say(const std::string& line) const;
 
     std::string folder_;
@@ -112,9 +118,10 @@ Surface decodePicture(const std::string& path, std::string* error);
 Surface decodePictureData(const std::string& bytes, std::string* why);
 
 // Draws an SVG file, read through readWholeFile, with librsvg into a w x h
-// device-pixel surface, its drawing stretched to fill it exactly; null with a
+// device-pixel surface, its drawing stretched to fill it exactly, every
+// outline's width (its stroke-width) multiplied by OUTLINE_WEIGHT; null with a
 // message when it cannot.
-Surface renderDrawing(const std::string& svg, int w, int h, std::string* error);
+Surface renderDrawing(const std::string& svg, int w, int h, std::string* error, double outlineWeight = 1.0);
 // The same for the text of a drawing held in memory, the drawings it uses
 // read from FOLDER; WHY names no file.
 Surface renderDrawingData(std::string text, const std::string& folder, int w, int h, std::string* why);
