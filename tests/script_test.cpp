@@ -13,7 +13,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "script/headless.h"
+#include "app/host.h"
+#include "runtime/headless_window_system.h"
+#include "script/script.h"
 
 namespace az {
 namespace {
@@ -66,7 +68,7 @@ std::vector<SceneDef> testGame() {
 }
 
 ScriptResult run(const std::string& script) {
-    HeadlessHost host(testGame());
+    Host host(testGame());
     host.runtime().start("Start");
     return ScriptRunner(host).run(script);
 }
@@ -177,7 +179,7 @@ TEST(Script, IncludeRunsAnotherScriptInPlace) {
     write("parts/empty.azs", "");
     ASSERT_EQ(::mkfifo((dir + "/parts/pipe.azs").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir + "/parts/zeros.azs");
-    HeadlessHost h(testGame());
+    Host h(testGame());
     h.runtime().start("Start");
     ScriptRunner runner(h);
     runner.setIncludeFolder(dir);
@@ -213,7 +215,7 @@ namespace az {
 namespace {
 
 struct Game {
-    HeadlessHost host{testGame()};
+    Host host{testGame()};
     Game() { host.runtime().start("Start"); }
     const Control& control(const std::string& name) { return *host.runtime().find("Start")->find(name); }
     void play(const std::string& script) {
