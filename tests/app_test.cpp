@@ -46,7 +46,9 @@ TEST(CommandLine, UsageNamesEveryOption) {
         std::vector<const char*> options;
     } cases[] = {
         {Program::Game, "usage: agent-zaza ", {"--scale S", "--help", "--version"}},
-        {Program::Script, "usage: agent-zaza-script ", {"--windows", "--audio-out FILE.wav", "--no-media", "--scale S", "SCRIPT"}},
+        {Program::Script,
+         "usage: agent-zaza-script ",
+         {"--windows", "--audio-out FILE.wav", "--no-media", "--scale S", "SCRIPT"}},
     };
     for (const auto& c : cases) {
         const std::string u = usageText(c.program);

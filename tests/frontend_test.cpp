@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
 #include "assets/ids.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/painter.h"
 #include "scenes/scenes.h"
-#include "app/host.h"
-#include "runtime/headless_window_system.h"
 #include "script/script.h"
 #include "support/host_options.h"
 #include "support/recorder.h"

@@ -5,10 +5,10 @@
 #include <set>
 #include <tuple>
 
-#include "runtime/painter.h"
-#include "runtime/text.h"
 #include "app/host.h"
 #include "runtime/headless_window_system.h"
+#include "runtime/painter.h"
+#include "runtime/text.h"
 #include "script/script.h"
 #include "support/host_options.h"
 

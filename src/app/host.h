@@ -38,8 +38,8 @@ struct HostOptions {
     bool gamePictures = false;
     // ... or these, borrowed (tests); none: scenes are painted without.
     PictureSource* pictures = nullptr;
-    bool media = false;  // movies, tunes and the banner
-    std::string wavOut;  // the mixed sound also goes into this WAV file
+    bool media = false;     // movies, tunes and the banner
+    std::string wavOut;     // the mixed sound also goes into this WAV file
     std::string soundfont;  // empty: the best General MIDI soundfont installed
     // Without media: what makes the media controls' components (tests).
     ComponentFactory components;

@@ -17,13 +17,13 @@
 #include <random>
 #include <sstream>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
 #include "media/media.h"
-#include "scenes/scenes.h"
-#include "app/host.h"
 #include "runtime/headless_window_system.h"
-#include "script/script.h"
+#include "scenes/scenes.h"
 #include "script/media_expectations.h"
+#include "script/script.h"
 #include "support/bad_media.h"
 #include "support/child.h"
 #include "support/scratch.h"

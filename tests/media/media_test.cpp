@@ -16,14 +16,14 @@
 #include <sstream>
 #include <thread>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
 #include "media/internal.h"
 #include "media/media.h"
-#include "runtime/painter.h"
-#include "app/host.h"
 #include "runtime/headless_window_system.h"
-#include "script/script.h"
+#include "runtime/painter.h"
 #include "script/media_expectations.h"
+#include "script/script.h"
 #include "support/crafted_swf.h"
 #include "support/wav.h"
 
@@ -623,7 +623,8 @@ struct DeviceStage {
         });
         more.push_back(menuScene("t1.mid", &ticks));
         more.push_back(testScene("Desk"));
-        rt = std::make_unique<Runtime>(std::move(more), ws, clock, RuntimeOptions{scratchDir().string(), nullptr, 1.0, media->factory()});
+        rt = std::make_unique<Runtime>(std::move(more), ws, clock,
+                                       RuntimeOptions{scratchDir().string(), nullptr, 1.0, media->factory()});
     }
     void showMenu() {
         rt->start("Desk");

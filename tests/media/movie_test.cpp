@@ -28,10 +28,10 @@ extern "C" {
 #include <functional>
 #include <sstream>
 
+#include "app/host.h"
 #include "media/media.h"
 #include "media/movie_decoder.h"
 #include "media/movie_frames.h"
-#include "app/host.h"
 #include "runtime/headless_window_system.h"
 #include "script/script.h"
 #include "support/bad_media.h"

@@ -22,12 +22,12 @@
 #include <tuple>
 #include <vector>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/painter.h"
 #include "runtime/text.h"
 #include "scenes/scenes.h"
-#include "app/host.h"
-#include "runtime/headless_window_system.h"
 #include "script/script.h"
 #include "support/host_options.h"
 

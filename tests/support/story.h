@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/catalogue.h"
-#include "scenes/scenes.h"
 #include "app/host.h"
+#include "assets/catalogue.h"
 #include "runtime/headless_window_system.h"
+#include "scenes/scenes.h"
 #include "script/script.h"
 
 namespace az::testing {
