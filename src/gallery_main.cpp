@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/platform.h"
+#include "app/host.h"
 #include "app/program.h"
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
 
 namespace {
 
@@ -42,7 +41,8 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        cairo_surface_t* s = r.kind == az::AssetKind::Vector ? cat.picture(r.id, 686, 613) : cat.picture(r.id);
+        const az::RenderedSize vector = az::kVectorRenderedSizes[0];
+        cairo_surface_t* s = r.kind == az::AssetKind::Vector ? cat.picture(r.id, vector.w, vector.h) : cat.picture(r.id);
         std::snprintf(name, sizeof name, "/asset-%02d.png", r.id);
         if (!s) {
             ok = false;
@@ -52,9 +52,11 @@ int main(int argc, char** argv) {
     }
     for (const auto& w : az::windowTable()) {
         // Each scene alone in a fresh game, as its load leaves it.
-        az::HeadlessHost host(az::gameScenes());
+        az::HostOptions options;
+        options.folder = folder;
+        options.pictures = &cat;
+        az::Host host(az::gameScenes(), options);
         az::Runtime& rt = host.runtime();
-        az::connect(rt, {folder}, cat, nullptr);
         // Loaded hidden, outside the event loop: no end check applies here.
         try {
             rt.loadHidden(w.name);

@@ -179,8 +179,9 @@ protected:
         r.pid = ::fork();
         if (r.pid == 0) {
             guardProcess();
-            SdlWindowSystem ws;
-            ws.setScale(scale);
+            SdlWindowOptions o;
+            o.scale = scale;
+            SdlWindowSystem ws(o);
             endOnSignals();
             ws.fatalError("Run-time error: a test");
             ::_exit(0);
@@ -207,7 +208,10 @@ void expectEndsAtOnce(const Running& r, int sig) {
     ASSERT_EQ(::waitpid(r.pid, &status, WNOHANG), 0) << "it has ended by itself, status " << status;
     Ending e = endWith(r, sig);
     EXPECT_LE(e.took.count(), kEndMs) << "ms from the signal to the end";
-    EXPECT_TRUE(WIFSIGNALED(e.status) || WIFEXITED(e.status));
+    // Ended by the signal: killed by it, or exiting as the game does on it.
+    const bool killed = WIFSIGNALED(e.status) && WTERMSIG(e.status) == sig;
+    const bool exited = WIFEXITED(e.status) && WEXITSTATUS(e.status) == 128 + sig;
+    EXPECT_TRUE(killed || exited) << "status " << e.status;
     EXPECT_TRUE(e.left.empty()) << e.left.size() << " processes of the game left behind";
 }
 
@@ -580,12 +584,12 @@ TEST_F(Process, AClickThatUnloadsTheWindowUnderThePointerNeverEndsTheGame) {
                 return s;
             };
             std::vector<SceneDef> defs = {scene("Form3", "late", 3765, 1785), scene("late", "Form3", 9405, 7365)};
-            SdlWindowSystem ws;
+            SdlWindowOptions o;
             // The labels' pointing hand, a plain square here.
-            ws.setImageSource([](int, int) { return CursorImage{std::vector<uint32_t>(32 * 32, 0xFF000000u), 32, 32, 0, 0}; });
+            o.images = [](int, int) { return CursorImage{std::vector<uint32_t>(32 * 32, 0xFF000000u), 32, 32, 0, 0}; };
+            SdlWindowSystem ws(o);
             SteadyClock clock;
             Runtime rt(defs, ws, clock);
-            ws.attach(rt);
             rt.start("Form3");
             // However it comes about, the game's own connection hears of a
             // window that has gone: one of its own, destroyed as it is used.
@@ -597,7 +601,7 @@ TEST_F(Process, AClickThatUnloadsTheWindowUnderThePointerNeverEndsTheGame) {
             XDestroyWindow(own, gone);
             XMapWindow(own, gone);
             XSync(own, False);
-            ws.run(clock);
+            ws.run(rt, clock);
             ::_exit(3);
         }
         int rounds = 0;

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "assets/gif.h"
+#include "assets/ids.h"
 #include "runtime/files.h"
 #include "runtime/scale.h"
 
@@ -83,10 +84,10 @@ const AssetRecord& assetRecord(int id) {
 
 std::string assetFileName(int id, int w, int h) {
     char buf[32];
-    if (id == 44) {
-        std::snprintf(buf, sizeof buf, "44-%dx%d.png", w, h);
-    } else if (id == 45) {
-        std::snprintf(buf, sizeof buf, "45.gif");
+    if (id == asset::Office) {
+        std::snprintf(buf, sizeof buf, "%d-%dx%d.png", id, w, h);
+    } else if (id == asset::Banner) {
+        std::snprintf(buf, sizeof buf, "%d.gif", id);
     } else {
         std::snprintf(buf, sizeof buf, "%02d.png", id);
     }
@@ -417,12 +418,12 @@ std::string drawingFile(const std::string& art, int asset, bool small) {
     return art + "/" + prefix + (small ? "*-16.svg" : "*.svg");
 }
 
-Catalogue::Catalogue(std::string folder, double scale) : folder_(std::move(folder)), scale_(scale) {
+Catalogue::Catalogue(std::string folder, double scale) : scale_(scale) {
     const int set = renderedSetFor(scale);
     fromArt_ = set != scale;
     // assets/ -> assets@2x/ and art/ beside it.
-    setFolder_ = set == 1 ? folder_ : folder_ + renderedSetFolder(set).substr(6);
-    artFolder_ = (std::filesystem::path(folder_).parent_path() / "art").string();
+    setFolder_ = set == 1 ? folder : folder + renderedSetFolder(set).substr(6);
+    artFolder_ = (std::filesystem::path(folder).parent_path() / "art").string();
 }
 
 Catalogue::~Catalogue() = default;
@@ -478,9 +479,10 @@ cairo_surface_t* Catalogue::picture(int asset, int w, int h) {
         // the two sizes its images have, and the others use the nearest,
         // scaled by the painter.
         if (fromArt_ && w > 0 && h > 0) return load(assetFileName(asset, w, h), asset, w, h);
-        if (!((w == 686 && h == 613) || (w == 694 && h == 547))) {
-            w = 686;
-            h = 613;
+        const bool rendered = std::ranges::any_of(kVectorRenderedSizes, [&](RenderedSize r) { return r.w == w && r.h == h; });
+        if (!rendered) {
+            w = kVectorRenderedSizes[0].w;
+            h = kVectorRenderedSizes[0].h;
         }
         return load(assetFileName(asset, w, h), asset, w, h);
     }

@@ -33,6 +33,13 @@ const AssetRecord& assetRecord(int id);
 // The rendered file of an asset in the assets folder.
 std::string assetFileName(int id, int w = 0, int h = 0);
 
+// The sizes the build renders the vector picture at, the sizes the scenes
+// show it at; a picture of it asked for at another size is the first.
+struct RenderedSize {
+    int w, h;
+};
+inline constexpr std::array<RenderedSize, 2> kVectorRenderedSizes{{{686, 613}, {694, 547}}};
+
 // Owns a cairo surface.
 struct SurfaceRelease {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -72,7 +79,6 @@ public:
 
     // How often an asset's file was decoded or drawn in this run.
     int decodes(int asset) const;
-    const std::string& folder() const { return folder_; }
     double scale() const { return scale_; }
     // Whether the pictures are drawn from art/ at run time at this scale.
     bool drawsAtRunTime() const { return fromArt_; }
@@ -91,7 +97,6 @@ private:
     cairo_surface_t* shownAt(int asset, int w, int h);
     void say(const std::string& line) const;
 
-    std::string folder_;
     std::string setFolder_;  // where the rendered set of the scale lies
     std::string artFolder_;  // the drawings
     double scale_ = 1.0;
