@@ -21,9 +21,11 @@ bool write(cairo_surface_t* s, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: agent-zaza-gallery OUTDIR\n");
-        return 2;
+    // An option is never taken for the folder to write into.
+    const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+    if (help || argc != 2 || argv[1][0] == '-') {
+        std::fprintf(help ? stdout : stderr, "usage: agent-zaza-gallery OUTDIR\n");
+        return help ? 0 : 2;
     }
     const std::string out = argv[1];
     std::filesystem::create_directories(out);

@@ -10,11 +10,11 @@
 #include <functional>
 #include <sstream>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
 #include "runtime/text.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
 #include "support/caption_fit.h"
 
 namespace az {
@@ -403,9 +403,10 @@ TEST(Catalogue, EveryStretchedPictureOfEverySceneComesAtItsShownSize) {
         for (const SceneDef& d : scenes) {
             SCOPED_TRACE(testing::Message() << d.desc.window.name << " at " << scale);
             Recorder rec(cat);
-            HeadlessHost host(scenes);
-            host.runtime().setPictures(&rec);
-            host.runtime().setScale(scale);
+            HostOptions options;
+            options.pictures = &rec;
+            options.scale = scale;
+            Host host(scenes, options);
             cairo_surface_destroy(renderScene(host.runtime(), host.runtime().loadHidden(d.desc.window.name)));
             for (const ControlDesc& c : d.desc.controls) {
                 if (c.kind != ControlKind::Image || !c.stretch || !c.picture) continue;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -782,6 +783,45 @@ TEST(Program, WithoutItsPicturesOneLineNamingWhereItLookedAndExitOne) {
     EXPECT_GE(candidates.size(), 2u);
     for (const fs::path& c : candidates) EXPECT_NE(said.find((c / "assets").string()), std::string::npos) << said;
     fs::remove_all(dir.parent_path());
+}
+
+// The gallery writes into the folder it is given; an option is never taken
+// for one (a player asking for --help got a folder of that name).
+TEST(Program, TheGalleryTakesNoOptionForItsFolder) {
+    const fs::path dir = fs::path(AZ_SCRATCH) / "gallery-options";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* stream;  // where the usage line goes
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "out.txt"}, {{"-h"}, 0, "out.txt"},     {{"--scale"}, 2, "err.txt"},
+        {{}, 2, "err.txt"},         {{"a", "b"}, 2, "err.txt"},
+    };
+    for (const Case& c : cases) {
+        const auto start = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            std::freopen("out.txt", "w", stdout);
+            std::freopen("err.txt", "w", stderr);
+            std::vector<char*> argv{const_cast<char*>(AZ_GALLERY)};
+            for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(AZ_GALLERY, argv.data());
+            ::_exit(127);
+        }
+        const int status = endedWithin(pid, start, std::chrono::seconds(10));
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit) << shown << ": " << status;
+        EXPECT_NE(slurp(dir / c.stream).find("usage: agent-zaza-gallery OUTDIR"), std::string::npos) << shown;
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_TRUE(entry.path().filename() == "out.txt" || entry.path().filename() == "err.txt")
+                << shown << " made " << entry.path();
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
