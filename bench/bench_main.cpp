@@ -31,12 +31,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/host.h"
 #include "app/program.h"
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
 #include "runtime/sdl/sdl_window_system.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
 
 namespace {
 
@@ -503,8 +503,9 @@ void BM_RepaintLargestScene(benchmark::State& state) {
     az::Catalogue cat(AZ_ASSET_DIR);
     auto defs = az::gameScenes();
     const std::string name = largestScene(defs)->desc.window.name;
-    az::HeadlessHost host(std::move(defs));
-    host.runtime().setPictures(&cat);
+    az::HostOptions options;
+    options.pictures = &cat;
+    az::Host host(std::move(defs), options);
     host.runtime().start(name);
     const az::Scene& s = *host.runtime().find(name);
     cairo_surface_t* target =
@@ -560,7 +561,7 @@ void BM_TenMinutesOfTimers(benchmark::State& state) {
         d.desc.controls = {az::timer("T", 3000)};
         int ticks = 0;
         d.on("T", az::EventKind::Timer, [&](az::Runtime&, const az::SceneRef&, const az::Event&) { ++ticks; });
-        az::HeadlessHost host({d});
+        az::Host host({d});
         host.runtime().start("A");
         const int64_t t0 = monoNs();
         for (int i = 0; i < 600; ++i) host.wait(1000);
@@ -576,15 +577,14 @@ void BM_TenMinutesOfTimers(benchmark::State& state) {
 void BM_IdleWindow(benchmark::State& state) {
     double cpuPercent = NAN;
     for (auto _ : state) {
-        az::SdlWindowSystem ws;
-        az::SteadyClock clock;
-        az::Runtime rt({plainScene()}, ws, clock);
-        ws.attach(rt);
-        rt.start("A");
-        ws.pump(clock);
+        az::HostOptions windows;
+        windows.display = az::HostOptions::Display::Windows;
+        az::Host host({plainScene()}, windows);
+        host.runtime().start("A");
+        host.settle();
         const std::clock_t cpu0 = std::clock();
         const int64_t t0 = monoNs();
-        ws.runFor(clock, 2000);
+        host.wait(2000);
         cpuPercent = 100.0 * (double(std::clock() - cpu0) / CLOCKS_PER_SEC) / ((monoNs() - t0) / 1e9);
         state.SetIterationTime(1);
     }

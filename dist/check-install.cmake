@@ -27,6 +27,7 @@ set(expected
   share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/scalable/apps/${APP_ID}.svg
   share/man/man6/agent-zaza.6.gz
+  share/locale/en/LC_MESSAGES/agent-zaza.mo
   ${DOCDIR}/copyright)
 if(CHANGELOG)
   list(APPEND expected ${DOCDIR}/changelog.Debian.gz)

@@ -12,10 +12,10 @@
 #include <memory>
 #include <sstream>
 
+#include "app/host.h"
 #include "fuzz/fuzz.h"
 #include "media/media.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
 #include "script/media_expectations.h"
 #include "script/script.h"
 
@@ -25,26 +25,12 @@ using az::fuzz::check;
 
 // The game headless as the driver runs it, without its pictures, and its
 // media with no files to play: nothing is read but the scripts.
-class Host : public az::ScriptHost {
-public:
-    Host() : media_(clock_), rt_(az::gameScenes(), windows_, clock_) {
-        media_.setLogSink([](az::MediaSystem::LogLevel, const std::string&) {});
-        rt_.setProgramFolder("/nonexistent/agent-zaza-fuzz");
-        media_.attach(rt_);
-    }
-    az::Runtime& runtime() override { return rt_; }
-    void wait(int64_t ms) override {
-        az::advanceGameTime(rt_, clock_, ms);
-        media_.advanceTo(clock_.now());
-    }
-    az::MediaSystem& media() { return media_; }
-
-private:
-    az::HeadlessWindowSystem windows_;
-    az::ManualClock clock_;
-    az::MediaSystem media_;
-    az::Runtime rt_;
-};
+az::HostOptions headlessWithoutFiles() {
+    az::HostOptions o;
+    o.folder = "/nonexistent/agent-zaza-fuzz";
+    o.media = true;
+    return o;
+}
 
 // The script with the file of each screenshot taken in the current folder.
 std::string screenshotsHere(const std::string& script) {
@@ -84,11 +70,12 @@ const std::filesystem::path& shots() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string script = screenshotsHere(az::fuzz::bytesOf(data, size));
-    Host host;
+    az::Host host(az::gameScenes(), headlessWithoutFiles());
+    host.media()->setLogSink([](az::MediaSystem::LogLevel, const std::string&) {});
     host.runtime().start();
     az::ScriptRunner runner(host);
     runner.setIncludeFolder(AZ_SCRIPTS_DIR);
-    az::addMediaExpectations(runner, host.media());
+    az::addMediaExpectations(runner, *host.media());
 
     const std::filesystem::path back = std::filesystem::current_path();
     std::filesystem::current_path(shots());

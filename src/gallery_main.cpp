@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/platform.h"
+#include "app/host.h"
 #include "app/program.h"
 #include "assets/catalogue.h"
 #include "runtime/painter.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
 
 namespace {
 
@@ -22,9 +21,11 @@ bool write(cairo_surface_t* s, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: agent-zaza-gallery OUTDIR\n");
-        return 2;
+    // An option is never taken for the folder to write into.
+    const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+    if (help || argc != 2 || argv[1][0] == '-') {
+        std::fprintf(help ? stdout : stderr, "usage: agent-zaza-gallery OUTDIR\n");
+        return help ? 0 : 2;
     }
     const std::string out = argv[1];
     std::filesystem::create_directories(out);
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        cairo_surface_t* s = r.kind == az::AssetKind::Vector ? cat.picture(r.id, 686, 613) : cat.picture(r.id);
+        const az::RenderedSize vector = az::kVectorRenderedSizes[0];
+        cairo_surface_t* s = r.kind == az::AssetKind::Vector ? cat.picture(r.id, vector.w, vector.h) : cat.picture(r.id);
         std::snprintf(name, sizeof name, "/asset-%02d.png", r.id);
         if (!s) {
             ok = false;
@@ -52,9 +54,11 @@ int main(int argc, char** argv) {
     }
     for (const auto& w : az::windowTable()) {
         // Each scene alone in a fresh game, as its load leaves it.
-        az::HeadlessHost host(az::gameScenes());
+        az::HostOptions options;
+        options.folder = folder;
+        options.pictures = &cat;
+        az::Host host(az::gameScenes(), options);
         az::Runtime& rt = host.runtime();
-        az::connect(rt, {folder}, cat, nullptr);
         // Loaded hidden, outside the event loop: no end check applies here.
         try {
             rt.loadHidden(w.name);

@@ -3,10 +3,11 @@
 #include <exception>
 #include <string>
 
-#include "app/platform.h"
+#include "app/host.h"
 #include "app/program.h"
 #include "runtime/sdl/process.h"
 #include "runtime/sdl/sdl_window_system.h"
+#include "runtime/sdl/x11_hints.h"
 #include "scenes/scenes.h"
 
 int main(int argc, char** argv) {
@@ -20,19 +21,20 @@ int main(int argc, char** argv) {
     }
     az::guardProcess();
     // No display to show the game on: one line and exit status 1, here or,
-    // for a display nobody can see, from the platform (NoDisplay).
+    // for a display nobody can see, from the host (NoDisplay).
     if (auto why = az::displayMissing()) {
         std::fprintf(stderr, "agent-zaza: %s\n", why->c_str());
         return 1;
     }
     try {
-        const double scale = az::displayScale(cl, az::SdlWindowSystem::desktopDpi());
+        const double scale = az::displayScale(cl, az::desktopDpi());
         // SDL's video comes up before any thread of the game's runs.
         const az::SdlWindowSystem::Video video;
         az::endOnSignals();
-        az::SdlPlatform game(az::gameScenes(), {az::programFolder().string(), scale});
+        az::Host game(az::gameScenes(),
+                      az::HostOptions::game(az::HostOptions::Display::Windows, az::programFolder().string(), scale));
         game.runtime().start();
-        game.windows().run(game.clock());
+        game.run();
         return game.runtime().exitCode();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "agent-zaza: %s\n", e.what());

@@ -40,11 +40,66 @@ TEST(CommandLine, OptionsAndMistakes) {
 }
 
 TEST(CommandLine, UsageNamesEveryOption) {
-    const std::string u = usageText();
-    EXPECT_EQ(u.rfind("usage: agent-zaza", 0), 0u);
-    EXPECT_NE(u.find("--help"), std::string::npos);
-    EXPECT_NE(u.find("--version"), std::string::npos);
+    const struct {
+        Program program;
+        const char* starts;
+        std::vector<const char*> options;
+    } cases[] = {
+        {Program::Game, "usage: agent-zaza ", {"--scale S", "--help", "--version"}},
+        {Program::Script,
+         "usage: agent-zaza-script ",
+         {"--windows", "--audio-out FILE.wav", "--no-media", "--scale S", "SCRIPT"}},
+    };
+    for (const auto& c : cases) {
+        const std::string u = usageText(c.program);
+        EXPECT_EQ(u.rfind(c.starts, 0), 0u) << u;
+        for (const char* o : c.options) EXPECT_NE(u.find(o), std::string::npos) << o << " in " << u;
+    }
     EXPECT_FALSE(std::string(programVersion()).empty());
+}
+
+// The driver's command line goes through the same parser as the game's,
+// with its own options.
+TEST(CommandLine, TheDriversOptionsAndMistakes) {
+    struct Case {
+        std::vector<std::string> args;
+        bool usage;
+        bool windows = false, noMedia = false;
+        std::string audioOut = "";
+        double scale = 1.0;
+    };
+    const Case cases[] = {
+        {{"a.azs"}, false},
+        {{"--windows", "a.azs"}, false, true},
+        {{"--no-media", "a.azs"}, false, false, true},
+        {{"--audio-out", "o.wav", "a.azs"}, false, false, false, "o.wav"},
+        {{"a.azs", "--audio-out", "-o.wav"}, false, false, false, "-o.wav"},
+        {{"--scale", "2", "a.azs"}, false, false, false, "", 2.0},
+        {{}, true},
+        {{"a.azs", "b.azs"}, true},
+        {{"--no-media", "--audio-out", "o.wav", "a.azs"}, true},
+        {{"--audio-out"}, true},
+        {{"a.azs", "--scale"}, true},
+        {{"--scale", "7", "a.azs"}, true},
+        {{"--scale=2", "a.azs"}, true},  // the game's spelling only
+        {{"--help"}, true},
+        {{"--version", "a.azs"}, true},
+        {{"-", "a.azs"}, true},
+    };
+    for (const Case& c : cases) {
+        std::string all;
+        for (const auto& a : c.args) all += a + " ";
+        const CommandLine cl = parseCommandLine(c.args, Program::Script);
+        EXPECT_EQ(cl.action, c.usage ? CommandLine::Action::Usage : CommandLine::Action::Play) << all;
+        if (c.usage) continue;
+        EXPECT_EQ(cl.script, "a.azs") << all;
+        EXPECT_EQ(cl.windows, c.windows) << all;
+        EXPECT_EQ(cl.noMedia, c.noMedia) << all;
+        EXPECT_EQ(cl.audioOut, c.audioOut) << all;
+        EXPECT_EQ(cl.scale.value_or(1.0), c.scale) << all;
+    }
+    // An empty argument is the script's name, for the driver to say it cannot open it.
+    EXPECT_EQ(parseCommandLine({""}, Program::Script).script, "");
 }
 
 class DataFolder : public ::testing::Test {

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
+#include "runtime/painter.h"
 #include "runtime/text.h"
 #include "scenes/scenes.h"
+#include "support/caption_fit.h"
 
 namespace az {
 namespace {
@@ -73,6 +77,66 @@ TEST(Catalogue, LetteringStaysInsideItsPicture) {
             for (int x = 0; x < w; ++x) inked += (alpha(x, 0) != 0) + (alpha(x, h - 1) != 0);
             for (int y = 0; y < h; ++y) inked += (alpha(0, y) != 0) + (alpha(w - 1, y) != 0);
             EXPECT_EQ(inked, 0);
+        }
+    }
+}
+
+// Every čárka and háček of the yellow lettering stands apart from its
+// letter: its yellow face is a patch of its own, dark all round, above the
+// letters, at every display scale.
+TEST(Catalogue, AccentsStandApartFromTheirLetters) {
+    const struct {
+        int id;
+        int accents;
+    } words[] = {{18, 1}, {19, 1}, {20, 2}, {21, 0}, {39, 2}};
+    for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+        Catalogue cat(AZ_ASSET_DIR, scale);
+        for (const auto& word : words) {
+            SCOPED_TRACE("asset " + std::to_string(word.id) + " at scale " + std::to_string(scale));
+            cairo_surface_t* s = cat.picture(word.id);
+            ASSERT_NE(s, nullptr);
+            cairo_surface_flush(s);
+            const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+            const unsigned char* d = cairo_image_surface_get_data(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            // The face: pale yellow to orange, opaque.
+            auto face = [&](int x, int y) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(d + y * stride)[x];
+                return (p >> 24) > 200 && ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 120;
+            };
+            // The patches of face, each its bounding box and size.
+            struct Patch {
+                int x0, y0, x1, y1, n;
+            };
+            std::vector<Patch> patches;
+            std::vector<char> seen(size_t(w) * size_t(h), 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (seen[size_t(y) * w + x] || !face(x, y)) continue;
+                    Patch p{x, y, x, y, 0};
+                    std::vector<std::pair<int, int>> todo{{x, y}};
+                    seen[size_t(y) * w + x] = 1;
+                    while (!todo.empty()) {
+                        auto [cx, cy] = todo.back();
+                        todo.pop_back();
+                        p = {std::min(p.x0, cx), std::min(p.y0, cy), std::max(p.x1, cx), std::max(p.y1, cy), p.n + 1};
+                        for (auto [nx, ny] : {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}})
+                            if (nx >= 0 && ny >= 0 && nx < w && ny < h && !seen[size_t(ny) * w + nx] && face(nx, ny)) {
+                                seen[size_t(ny) * w + nx] = 1;
+                                todo.push_back({nx, ny});
+                            }
+                    }
+                    patches.push_back(p);
+                }
+            // The letters are the big patches; an accent is a small one whose
+            // foot lies above the tops of the letters.
+            int top = h, biggest = 0;
+            for (const Patch& p : patches) biggest = std::max(biggest, p.n);
+            for (const Patch& p : patches)
+                if (p.n > biggest / 3) top = std::min(top, p.y0);
+            int accents = 0;
+            for (const Patch& p : patches) accents += p.n > 2 && p.n <= biggest / 3 && p.y1 < top;
+            EXPECT_EQ(accents, word.accents);
         }
     }
 }
@@ -230,6 +294,144 @@ TEST(Catalogue, TheDrawingsADrawingUsesAreReadAsItIs) {
     fs::remove_all(dir);
 }
 
+// A picture of one colour, w x h, as a PNG file.
+void writeBlock(const std::filesystem::path& file, int w, int h, double r, double g, double b) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(s, file.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
+}
+
+uint32_t pixelAt(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+}
+
+// A picture that an image stretches is drawn from its drawing at the size it
+// is shown, never the rendered bitmap resampled; its outlines stay as wide
+// as at its own size. Here the rendered agent is red and his drawing blue,
+// with a black outline 10 pixels wide down its middle.
+TEST(Catalogue, AStretchedPictureIsDrawnFromItsDrawingAtItsShownSize) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "az-stretched";
+    fs::remove_all(dir);
+    for (const char* set : {"assets", "assets@2x", "art"}) fs::create_directories(dir / set);
+    writeBlock(dir / "assets/24.png", 155, 343, 1, 0, 0);
+    writeBlock(dir / "assets@2x/24.png", 310, 686, 1, 0, 0);
+    std::ofstream(dir / "art/24-agent.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='155' height='343'>"
+                                               "<rect width='155' height='343' fill='#0000ff'/>"
+                                               "<path d='M77.5,0 V343' stroke='#000000' stroke-width='10'/></svg>";
+    constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kBlack = 0;
+    const struct {
+        double scale;
+        int w, h;  // as shown; 0 for its own size
+        uint32_t colour;
+    } cases[] = {
+        {1, 0, 0, kRed},      {1, 310, 686, kBlue},   {1, 100, 220, kBlue}, {2, 0, 0, kRed}, {2, 310, 686, kBlue},
+        {2, 100, 220, kBlue}, {1.5, 310, 686, kBlue}, {1, 155, 343, kRed},  // asked for at its own size: the rendered picture
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", " << c.w << " x " << c.h);
+        std::vector<std::string> said;
+        Catalogue cat((dir / "assets").string(), c.scale);
+        cat.setLogSink([&](const std::string& line) { said.push_back(line); });
+        cairo_surface_t* s = cat.picture(24, c.w, c.h);
+        ASSERT_NE(s, nullptr);
+        const int w = c.w ? c.w : 155, h = c.h ? c.h : 343;
+        const Size logical = logicalSize(s);
+        EXPECT_EQ(logical.w, w);
+        EXPECT_EQ(logical.h, h);
+        // Device pixels one for one: the painter does not resample it.
+        const Size device{int(std::lround(w * c.scale)), int(std::lround(h * c.scale))};
+        ASSERT_EQ(cairo_image_surface_get_width(s), device.w);
+        ASSERT_EQ(cairo_image_surface_get_height(s), device.h);
+        EXPECT_EQ(pixelAt(s, device.w / 8, device.h / 2), c.colour);
+        EXPECT_TRUE(said.empty());
+        if (c.colour != kBlue) continue;
+        // The outline is 10 pixels wide at the scale, whatever the stretch.
+        const int mid = device.w / 2, half = int(5 * c.scale);
+        EXPECT_EQ(pixelAt(s, mid - half + 2, device.h / 2), kBlack);
+        EXPECT_EQ(pixelAt(s, mid + half - 2, device.h / 2), kBlack);
+        EXPECT_EQ(pixelAt(s, mid - half - 3, device.h / 2), kBlue);
+        EXPECT_EQ(pixelAt(s, mid + half + 3, device.h / 2), kBlue);
+    }
+    // Without its drawing, the rendered picture, which the painter
+    // stretches, and one line that says why.
+    fs::remove(dir / "art/24-agent.svg");
+    std::vector<std::string> said;
+    Catalogue cat((dir / "assets").string(), 1);
+    cat.setLogSink([&](const std::string& line) { said.push_back(line); });
+    cairo_surface_t* s = cat.picture(24, 100, 220);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(logicalSize(s).w, 155);
+    EXPECT_EQ(pixelAt(s, 10, 10), kRed);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("24-*.svg"), std::string::npos) << said[0];
+    EXPECT_EQ(cat.picture(24, 100, 220), s);
+    EXPECT_EQ(said.size(), 1u) << "said once";
+    fs::remove_all(dir);
+}
+
+// Every stretched picture of every scene (the agent in six, the lieutenant
+// in two, the inventory's items) comes to the painter drawn at the size it
+// is shown, at the display scales of the rendered sets and between them.
+TEST(Catalogue, EveryStretchedPictureOfEverySceneComesAtItsShownSize) {
+    // What the painter asks for and what it is given.
+    struct Recorder : PictureSource {
+        explicit Recorder(Catalogue& c) : cat(c) {}
+        cairo_surface_t* picture(int asset, int w, int h) override {
+            cairo_surface_t* s = cat.picture(asset, w, h);
+            given[{asset, w, h}] = s;
+            return s;
+        }
+        Catalogue& cat;
+        std::map<std::tuple<int, int, int>, cairo_surface_t*> given;
+    };
+    std::vector<SceneDef> scenes = gameScenes();
+    // Every control shown, so that each stretched picture is painted.
+    for (SceneDef& d : scenes)
+        for (ControlDesc& c : d.desc.controls) c.visible = true;
+    for (double scale : {1.0, 2.0, 1.5}) {
+        Catalogue cat(AZ_ASSET_DIR, scale);
+        std::vector<std::string> said;
+        cat.setLogSink([&](const std::string& line) { said.push_back(line); });
+        int stretched = 0;
+        for (const SceneDef& d : scenes) {
+            SCOPED_TRACE(testing::Message() << d.desc.window.name << " at " << scale);
+            Recorder rec(cat);
+            HostOptions options;
+            options.pictures = &rec;
+            options.scale = scale;
+            Host host(scenes, options);
+            cairo_surface_destroy(renderScene(host.runtime(), host.runtime().loadHidden(d.desc.window.name)));
+            for (const ControlDesc& c : d.desc.controls) {
+                if (c.kind != ControlKind::Image || !c.stretch || !c.picture) continue;
+                if (assetRecord(c.picture).kind != AssetKind::Picture) continue;
+                SCOPED_TRACE(c.name);
+                const int w = twipsToPx(c.width), h = twipsToPx(c.height);
+                auto it = rec.given.find({c.picture, w, h});
+                if (it == rec.given.end()) {
+                    ADD_FAILURE() << "not asked for at " << w << " x " << h;
+                    continue;
+                }
+                ++stretched;
+                ASSERT_NE(it->second, nullptr);
+                // Its device pixels, as every picture drawn at run time.
+                EXPECT_EQ(cairo_image_surface_get_width(it->second), std::lround(w * scale));
+                EXPECT_EQ(cairo_image_surface_get_height(it->second), std::lround(h * scale));
+                EXPECT_EQ(logicalSize(it->second).w, w);
+                EXPECT_EQ(logicalSize(it->second).h, h);
+            }
+        }
+        EXPECT_GE(stretched, 9) << "the agent in six scenes, the lieutenant in two, the aiming agent";
+        EXPECT_TRUE(said.empty()) << said.front();
+    }
+}
+
 // Every label caption of every scene, and every caption a handler writes,
 // lays out in its label without a line cut off.
 TEST(Text, EveryCaptionFitsItsLabel) {
@@ -237,12 +439,7 @@ TEST(Text, EveryCaptionFitsItsLabel) {
     auto scenes = gameScenes();
     std::vector<std::string> problems;
     auto check = [&](const std::string& where, const ControlDesc& c, const std::string& text) {
-        const int w = twipsToPx(c.width), h = twipsToPx(c.height);
-        TextExtent e = measureText(c.font, text, w);
-        if (e.heightPx > h + 2 || e.wordTooWide)
-            problems.push_back(where + " \"" + text + "\": " + std::to_string(e.lines) + " lines, " + std::to_string(e.heightPx) +
-                               " px high, widest " + std::to_string(e.widestPx) + " px, in " + std::to_string(w) + " x " +
-                               std::to_string(h));
+        if (const std::string why = labelMisfit(c, text); !why.empty()) problems.push_back(where + " \"" + text + "\": " + why);
     };
     for (const auto& s : scenes)
         for (const auto& c : s.desc.controls) {

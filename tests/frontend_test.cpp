@@ -3,23 +3,25 @@
 
 #include <algorithm>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
 #include "assets/ids.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/painter.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
+#include "script/script.h"
+#include "support/host_options.h"
 #include "support/recorder.h"
 
 namespace az {
 namespace {
 
 struct Game {
-    Game() : host(gameScenes()) {
+    Game()
+        : host(gameScenes(), testing::withComponents("/games/zaza", [this](const std::string& scene, const Control& c) {
+                   return std::make_unique<testing::Recorder>(log, scene + "." + c.name());
+               })) {
         Runtime& rt = host.runtime();
-        rt.setProgramFolder("/games/zaza");
-        rt.setComponentFactory([this](const std::string& scene, const Control& c) {
-            return std::make_unique<testing::Recorder>(log, scene + "." + c.name());
-        });
         rt.start();
     }
     void click(const std::string& scene, const std::string& control) {
@@ -29,7 +31,7 @@ struct Game {
         host.runtime().mouseUp(scene, r.x + r.w / 2, r.y + r.h / 2);
     }
     std::vector<std::string> log;
-    HeadlessHost host;
+    Host host;
 };
 
 TEST(FrontEnd, IntroMovieAndMenuMusicCallsInOrder) {
@@ -75,16 +77,14 @@ TEST(FrontEnd, IntroMovieAndMenuMusicCallsInOrder) {
 TEST(FrontEnd, TheIntroDecodesNothingHiddenAndIdleTimeReadiesTheMenu) {
     using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
     struct Run {
-        explicit Run(double scale) : cat(AZ_ASSET_DIR, scale), host(gameScenes()) {
-            host.runtime().setPictures(&cat);
-            host.runtime().setScale(scale);
+        explicit Run(double scale) : cat(AZ_ASSET_DIR, scale), host(gameScenes(), testing::paintedWith(&cat, scale)) {
             host.runtime().start();
         }
         SurfacePtr render(const std::string& scene) {
             return SurfacePtr(renderScene(host.runtime(), *host.runtime().find(scene)));
         }
         Catalogue cat;
-        HeadlessHost host;
+        Host host;
     };
     auto pixels = [](cairo_surface_t* s) {
         const unsigned char* d = cairo_image_surface_get_data(s);

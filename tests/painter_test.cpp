@@ -5,9 +5,12 @@
 #include <set>
 #include <tuple>
 
+#include "app/host.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/painter.h"
 #include "runtime/text.h"
-#include "script/headless.h"
+#include "script/script.h"
+#include "support/host_options.h"
 
 namespace az {
 namespace {
@@ -56,9 +59,7 @@ struct Canvas {
         SceneDef d;
         d.desc.window = WindowDesc{"S", "S", 1500, 900, Border::FixedSingle, picture, 0x00FFFFFF, 0, true};
         d.desc.controls = std::move(controls);
-        host = std::make_unique<HeadlessHost>(std::vector<SceneDef>{d});
-        host->runtime().setPictures(&pics);
-        host->runtime().setScale(scale);
+        host = std::make_unique<Host>(std::vector<SceneDef>{d}, testing::paintedWith(&pics, scale));
         host->runtime().start("S");
         paint();
     }
@@ -87,7 +88,7 @@ struct Canvas {
     }
 
     FakePictures pics;
-    std::unique_ptr<HeadlessHost> host;
+    std::unique_ptr<Host> host;
     cairo_surface_t* surf = nullptr;
 };
 

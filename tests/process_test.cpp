@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -179,8 +180,9 @@ protected:
         r.pid = ::fork();
         if (r.pid == 0) {
             guardProcess();
-            SdlWindowSystem ws;
-            ws.setScale(scale);
+            SdlWindowOptions o;
+            o.scale = scale;
+            SdlWindowSystem ws(o);
             endOnSignals();
             ws.fatalError("Run-time error: a test");
             ::_exit(0);
@@ -207,7 +209,10 @@ void expectEndsAtOnce(const Running& r, int sig) {
     ASSERT_EQ(::waitpid(r.pid, &status, WNOHANG), 0) << "it has ended by itself, status " << status;
     Ending e = endWith(r, sig);
     EXPECT_LE(e.took.count(), kEndMs) << "ms from the signal to the end";
-    EXPECT_TRUE(WIFSIGNALED(e.status) || WIFEXITED(e.status));
+    // Ended by the signal: killed by it, or exiting as the game does on it.
+    const bool killed = WIFSIGNALED(e.status) && WTERMSIG(e.status) == sig;
+    const bool exited = WIFEXITED(e.status) && WEXITSTATUS(e.status) == 128 + sig;
+    EXPECT_TRUE(killed || exited) << "status " << e.status;
     EXPECT_TRUE(e.left.empty()) << e.left.size() << " processes of the game left behind";
 }
 
@@ -580,12 +585,12 @@ TEST_F(Process, AClickThatUnloadsTheWindowUnderThePointerNeverEndsTheGame) {
                 return s;
             };
             std::vector<SceneDef> defs = {scene("Form3", "late", 3765, 1785), scene("late", "Form3", 9405, 7365)};
-            SdlWindowSystem ws;
+            SdlWindowOptions o;
             // The labels' pointing hand, a plain square here.
-            ws.setImageSource([](int, int) { return CursorImage{std::vector<uint32_t>(32 * 32, 0xFF000000u), 32, 32, 0, 0}; });
+            o.images = [](int, int) { return CursorImage{std::vector<uint32_t>(32 * 32, 0xFF000000u), 32, 32, 0, 0}; };
+            SdlWindowSystem ws(o);
             SteadyClock clock;
             Runtime rt(defs, ws, clock);
-            ws.attach(rt);
             rt.start("Form3");
             // However it comes about, the game's own connection hears of a
             // window that has gone: one of its own, destroyed as it is used.
@@ -597,7 +602,7 @@ TEST_F(Process, AClickThatUnloadsTheWindowUnderThePointerNeverEndsTheGame) {
             XDestroyWindow(own, gone);
             XMapWindow(own, gone);
             XSync(own, False);
-            ws.run(clock);
+            ws.run(rt, clock);
             ::_exit(3);
         }
         int rounds = 0;
@@ -778,6 +783,45 @@ TEST(Program, WithoutItsPicturesOneLineNamingWhereItLookedAndExitOne) {
     EXPECT_GE(candidates.size(), 2u);
     for (const fs::path& c : candidates) EXPECT_NE(said.find((c / "assets").string()), std::string::npos) << said;
     fs::remove_all(dir.parent_path());
+}
+
+// The gallery writes into the folder it is given; an option is never taken
+// for one (a player asking for --help got a folder of that name).
+TEST(Program, TheGalleryTakesNoOptionForItsFolder) {
+    const fs::path dir = fs::path(AZ_SCRATCH) / "gallery-options";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* stream;  // where the usage line goes
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "out.txt"}, {{"-h"}, 0, "out.txt"},     {{"--scale"}, 2, "err.txt"},
+        {{}, 2, "err.txt"},         {{"a", "b"}, 2, "err.txt"},
+    };
+    for (const Case& c : cases) {
+        const auto start = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            std::freopen("out.txt", "w", stdout);
+            std::freopen("err.txt", "w", stderr);
+            std::vector<char*> argv{const_cast<char*>(AZ_GALLERY)};
+            for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(AZ_GALLERY, argv.data());
+            ::_exit(127);
+        }
+        const int status = endedWithin(pid, start, std::chrono::seconds(10));
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit) << shown << ": " << status;
+        EXPECT_NE(slurp(dir / c.stream).find("usage: agent-zaza-gallery OUTDIR"), std::string::npos) << shown;
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_TRUE(entry.path().filename() == "out.txt" || entry.path().filename() == "err.txt")
+                << shown << " made " << entry.path();
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "app/host.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/kinds.h"
-#include "script/headless.h"
+#include "script/script.h"
 
 namespace az {
 namespace {
@@ -44,7 +46,7 @@ TEST(Lifecycle, ReferenceLoadsHiddenOnceAndRunsLoad) {
         // Inside its own Load the scene is reached as it is, not loaded again.
         rt.scene("B").control("Text").setCaption("from load");
     });
-    HeadlessHost h({a, b});
+    Host h({a, b});
     Runtime& rt = h.runtime();
     rt.start("A");
     EXPECT_EQ(rt.state("B"), SceneState::Unloaded);
@@ -73,7 +75,7 @@ TEST(Lifecycle, NestedLoadCompletesBeforeTheCallerContinues) {
     auto c = scene("C");
     c.desc.controls = {label("Y")};
     c.onLoad(note(log, "C"));
-    HeadlessHost h({a, b, c});
+    Host h({a, b, c});
     h.runtime().start("A");
     EXPECT_EQ(log.lines, (std::vector<std::string>{"A start", "B start", "C", "B end", "A end"}));
 }
@@ -82,7 +84,7 @@ TEST(Lifecycle, HiddenKeepsValuesUnloadRestoresDesign) {
     auto a = scene("A");
     a.desc.controls = {label("L").text("design").hidden()};
     auto b = scene("B");
-    HeadlessHost h({a, b});
+    Host h({a, b});
     Runtime& rt = h.runtime();
     rt.start("B");
     rt.dispatch([&] {
@@ -107,13 +109,13 @@ TEST(Lifecycle, ShowOnShownSceneOnlyRaisesIt) {
     auto a = scene("A");
     a.onLoad(note(log, "A load"));
     auto b = scene("B");
-    HeadlessHost h({a, b});
+    Host h({a, b});
     Runtime& rt = h.runtime();
     rt.start("A");
     rt.dispatch([&] { rt.scene("B").show(); });
-    EXPECT_EQ(h.windows().topScene(), "B");
+    EXPECT_EQ(h.headless().topScene(), "B");
     rt.dispatch([&] { rt.scene("A").show(); });
-    EXPECT_EQ(h.windows().topScene(), "A");
+    EXPECT_EQ(h.headless().topScene(), "A");
     EXPECT_EQ(log.count("A load"), 1);
 }
 
@@ -125,7 +127,7 @@ TEST(Lifecycle, VisibleFalseOnUnloadedSceneThatShowsItselfOnLoad) {
         rt.scene("House").setVisible(true);
         log(std::string("shown in load: ") + (rt.state("House") == SceneState::Shown ? "yes" : "no"));
     });
-    HeadlessHost h({a, house});
+    Host h({a, house});
     Runtime& rt = h.runtime();
     rt.start("A");
     rt.dispatch([&] { rt.scene("House").setVisible(false); });
@@ -141,7 +143,7 @@ TEST(Lifecycle, UnloadingOwnSceneThenShowingAnotherDoesNotEndTheProgram) {
         rt.scene("Market").show();
     });
     auto market = scene("Market");
-    HeadlessHost h({map, market});
+    Host h({map, market});
     Runtime& rt = h.runtime();
     rt.start("Map");
     rt.mouseDown("Map", 5, 5);
@@ -169,7 +171,7 @@ TEST(Lifecycle, UnloadRunsItsHandlerFirstEndSkipsIt) {
     });
     auto other = scene("Other");
     {
-        HeadlessHost h({menu, other});
+        Host h({menu, other});
         Runtime& rt = h.runtime();
         rt.start("Menu");
         rt.mouseDown("Menu", 5, 5);
@@ -177,10 +179,10 @@ TEST(Lifecycle, UnloadRunsItsHandlerFirstEndSkipsIt) {
         EXPECT_TRUE(rt.ended());
         EXPECT_EQ(rt.exitCode(), 0);
         EXPECT_TRUE(log.lines.empty()) << log.lines[0];
-        EXPECT_TRUE(h.windows().windows().empty());
+        EXPECT_TRUE(h.headless().windows().empty());
     }
     {
-        HeadlessHost h({menu, other});
+        Host h({menu, other});
         Runtime& rt = h.runtime();
         rt.start("Menu");
         rt.mouseDown("Menu", 5, 45);
@@ -200,7 +202,7 @@ TEST(Lifecycle, CloseBoxEndsWhenNoSceneIsShown) {
     menu.onLoad([](Runtime& rt, const SceneRef&, const Event&) { (void)rt.scene("Options").control("X").visible(); });
     opts.desc.controls = {label("X")};
     {
-        HeadlessHost h({intro, menu, opts});
+        Host h({intro, menu, opts});
         h.runtime().start("Intro");
         h.runtime().closeBox("Intro");
         EXPECT_EQ(log.lines, std::vector<std::string>{"intro unload"});
@@ -209,25 +211,25 @@ TEST(Lifecycle, CloseBoxEndsWhenNoSceneIsShown) {
     {
         // The menu leaves the options loaded and hidden: closing the menu
         // still ends the program, no process is left without a window.
-        HeadlessHost h({intro, menu, opts});
+        Host h({intro, menu, opts});
         Runtime& rt = h.runtime();
         rt.start("Menu");
         EXPECT_EQ(rt.state("Options"), SceneState::Hidden);
         rt.closeBox("Menu");
         EXPECT_TRUE(rt.ended());
-        EXPECT_TRUE(h.windows().windows().empty());
+        EXPECT_TRUE(h.headless().windows().empty());
     }
 }
 
 TEST(Lifecycle, MissingControlIsAFatalError) {
     auto a = scene("A");
     a.onLoad([](Runtime& rt, const SceneRef&, const Event&) { rt.scene("A").control("Nope").setVisible(true); });
-    HeadlessHost h({a});
+    Host h({a});
     h.runtime().start("A");
     EXPECT_TRUE(h.runtime().ended());
     EXPECT_EQ(h.runtime().exitCode(), 1);
-    ASSERT_EQ(h.windows().errors.size(), 1u);
-    EXPECT_NE(h.windows().errors[0].find("A.Nope"), std::string::npos);
+    ASSERT_EQ(h.headless().errors.size(), 1u);
+    EXPECT_NE(h.headless().errors[0].find("A.Nope"), std::string::npos);
 }
 
 TEST(Validation, BindingsMustMatchTheDescriptions) {
@@ -341,14 +343,14 @@ TEST(Lifecycle, MisspeltComponentPropertyIsAFatalError) {
             else
                 rt.scene("A").control("Tune").call("Rewind");
         });
-        HeadlessHost h({a});
+        Host h({a});
         h.runtime().start("A");
         EXPECT_TRUE(h.runtime().ended());
         EXPECT_EQ(h.runtime().exitCode(), 1);
-        ASSERT_EQ(h.windows().errors.size(), 1u);
-        EXPECT_NE(h.windows().errors[0].find(property ? "A.Tune has no property FileNam" : "A.Tune has no method Rewind"),
+        ASSERT_EQ(h.headless().errors.size(), 1u);
+        EXPECT_NE(h.headless().errors[0].find(property ? "A.Tune has no property FileNam" : "A.Tune has no method Rewind"),
                   std::string::npos)
-            << h.windows().errors[0];
+            << h.headless().errors[0];
     }
 }
 
@@ -366,7 +368,7 @@ TEST(Steps, RunInOrderOnTheirScenes) {
     a.onTimer("T", {stop("T"), say("Line", "tik")});
     auto b = scene("B");
     b.desc.controls = {label("L")};
-    HeadlessHost h({a, b});
+    Host h({a, b});
     Runtime& rt = h.runtime();
     rt.start("A");
     const Scene* s = rt.find("A");
@@ -379,7 +381,7 @@ TEST(Steps, RunInOrderOnTheirScenes) {
     EXPECT_EQ(prop("Line", "Alignment"), "1");
     EXPECT_EQ(rt.state("B"), SceneState::Hidden);  // the write loaded it
     EXPECT_EQ(formatValue(*rt.find("B")->find("L")->property("Caption")), "\"napsáno\"");
-    rt.advanceTo(h.clock(), 1000);
+    h.wait(1000 - h.clock().now());
     EXPECT_EQ(prop("Line", "Caption"), "\"tik\"");
     EXPECT_EQ(prop("T", "Enabled"), "false");
     rt.mouseDown("A", 10, 40 + 2 + 13);  // the second entry
@@ -407,7 +409,7 @@ TEST(Timers, RestartingARunningTimerDoesNotPostponeIt) {
         rt.scene("Intro").unload();
     });
     auto menu = scene("Menu");
-    HeadlessHost h({intro, menu});
+    Host h({intro, menu});
     h.runtime().start("Intro");
     h.wait(19997);
     EXPECT_EQ(h.runtime().state("Menu"), SceneState::Unloaded);
@@ -424,7 +426,7 @@ TEST(Timers, TenMinutesOfGameTimeTickExactly) {
     auto a = scene("A");
     a.desc.controls = {timer("T", 3000)};
     a.on("T", EventKind::Timer, [&](Runtime& rt, const SceneRef&, const Event&) { ticks.push_back(rt.clock().now()); });
-    HeadlessHost h({a});
+    Host h({a});
     h.runtime().start("A");
     for (int i = 0; i < 600; ++i) h.wait(1000);
     ASSERT_EQ(ticks.size(), 200u);
@@ -447,7 +449,7 @@ TEST(Timers, ChainHiddenScenesStoppedTicksAndUnloadedScenes) {
     a.on("Loop", EventKind::Timer,
          [&](Runtime& rt, const SceneRef&, const Event&) { log.push_back("Loop@" + std::to_string(rt.clock().now())); });
     auto b = scene("B");
-    HeadlessHost h({a, b});
+    Host h({a, b});
     Runtime& rt = h.runtime();
     rt.start("B");
     rt.dispatch([&] { rt.scene("A").setVisible(false); });  // loaded hidden: timers run
@@ -468,10 +470,10 @@ TEST(Timers, ADueTickIsDroppedWhenTheTimerStopsAndTicksDoNotPileUp) {
         rt.scene("A").control("Second").setEnabled(false);  // Second is due now too
     });
     a.on("Second", EventKind::Timer, [&](Runtime&, const SceneRef&, const Event&) { log.push_back("Second"); });
-    HeadlessHost h({a});
+    Host h({a});
     h.runtime().start("A");
     // The game was busy for 3.5 periods: the missed ticks come as one.
-    h.clock().set(3500);
+    h.manualClock().set(3500);
     h.runtime().deliverDueTicks();
     EXPECT_EQ(log, std::vector<std::string>{"First@3500"});
     EXPECT_EQ(*h.runtime().nextDue(), 4000);  // still on the 1000 ms grid
@@ -493,7 +495,7 @@ TEST(Timers, TicksDueTogetherComeInTheOrderTheTimersWereStarted) {
         log.push_back("hide@" + std::to_string(rt.clock().now()));
         rt.scene("A").control("Line").setVisible(false);
     });
-    HeadlessHost h({a});
+    Host h({a});
     h.runtime().start("A");
     h.wait(6000);
     EXPECT_EQ(log, (std::vector<std::string>{"show@3000", "show@6000", "hide@6000"}));
@@ -519,7 +521,7 @@ TEST(HitTest, RulesOfWhoTakesThePoint) {
         line("Line").ends(0, 0, 3000, 3000),
     };
     a.on("Grey", EventKind::Click, [](Runtime&, const SceneRef&, const Event&) {});
-    HeadlessHost h({a});
+    Host h({a});
     Runtime& rt = h.runtime();
     rt.start("A");
     const Scene& s = *rt.find("A");
@@ -548,7 +550,7 @@ TEST(Clicks, GreyLabelSwallowsTheClickMeantForTheLabelBeneath) {
     auto map = scene("Map");
     map.desc.controls = {label("Grey").at(0, 0, 1500, 300), label("White").at(0, 0, 1500, 300)};
     map.on("White", EventKind::Click, note(log, "white"));
-    HeadlessHost h({map});
+    Host h({map});
     Runtime& rt = h.runtime();
     rt.start("Map");
     rt.mouseDown("Map", 50, 10);
@@ -580,7 +582,7 @@ TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
     a.onLoad([](Runtime& rt, const SceneRef&, const Event&) {
         for (auto s : {"Ano", "Ne", "Možná"}) rt.scene("A").control("L").addItem(s);
     });
-    HeadlessHost h({a});
+    Host h({a});
     Runtime& rt = h.runtime();
     rt.start("A");
     auto click = [&](int x, int y) {
@@ -616,14 +618,14 @@ TEST(Drag, PressOnASourceRaisesNoClickAndDropsReachOtherWindows) {
         log.push_back("monkey got " + e.source->tag());
         e.source->setVisible(false);
     });
-    HeadlessHost h({panel, other});
+    Host h({panel, other});
     Runtime& rt = h.runtime();
     rt.start("Panel");
     rt.dispatch([&] { rt.scene("Other").show(); });
     // Press and release on the same spot: no Click, no drop.
     rt.mouseDown("Panel", 5, 5);
     EXPECT_TRUE(rt.drag().has_value());
-    EXPECT_EQ(rt.cursorAt("Panel", 5, 5), 0);
+    EXPECT_EQ(rt.hoverAt("Panel", 5, 5).cursor, 0);
     rt.mouseUp("Panel", 5, 5);
     // Outside every window: nothing.
     rt.mouseDown("Panel", 5, 5);
@@ -648,7 +650,7 @@ TEST(Drag, UnloadingTheSourceSceneEndsTheDragWithoutADrop) {
     auto other = scene("Other");
     other.desc.controls = {image("Monkey").at(0, 0, 600, 600)};
     other.on("Monkey", EventKind::DragDrop, [&](Runtime&, const SceneRef&, const Event&) { ++drops; });
-    HeadlessHost h({panel, other});
+    Host h({panel, other});
     Runtime& rt = h.runtime();
     rt.start("Other");
     rt.dispatch([&] { rt.scene("Panel").show(); });
@@ -666,14 +668,14 @@ TEST(Cursors, HitTestWinnerDecidesTheCursor) {
         image("Empty").at(300, 0, 300, 300).cursor(13),  // no picture, still a cursor
         frame("Frame1").at(0, 600, 600, 600).iconOnly(12),
     };
-    HeadlessHost h({a});
+    Host h({a});
     Runtime& rt = h.runtime();
     rt.start("A");
-    EXPECT_EQ(rt.cursorAt("A", 5, 5), 0);
-    EXPECT_EQ(rt.cursorAt("A", 25, 5), 13);
-    EXPECT_EQ(rt.cursorAt("A", 5, 45), 0);
+    EXPECT_EQ(rt.hoverAt("A", 5, 5).cursor, 0);
+    EXPECT_EQ(rt.hoverAt("A", 25, 5).cursor, 13);
+    EXPECT_EQ(rt.hoverAt("A", 5, 45).cursor, 0);
     rt.dispatch([&] { rt.scene("A").control("Spot").setEnabled(true); });
-    EXPECT_EQ(rt.cursorAt("A", 5, 5), 11);
+    EXPECT_EQ(rt.hoverAt("A", 5, 5).cursor, 11);
 }
 
 TEST(Registry, TheSixteenWindows) {
@@ -759,12 +761,12 @@ TEST(Repaint, OnlyWritesThatChangeSomethingMarkTheWindow) {
         SCOPED_TRACE(c.what);
         auto a = scene("A");
         a.desc.controls = {label("L").text("design"), timer("T", 3000).disabled(), listBox("List")};
-        HeadlessHost h({a});
+        Host h({a});
         Runtime& rt = h.runtime();
         rt.start("A");
         const WindowId id = rt.find("A")->window();
-        const int before = h.windows().windows().at(id).dirty;
+        const int before = h.headless().windows().at(id).dirty;
         rt.dispatch([&] { c.write(rt); });
-        EXPECT_EQ(h.windows().windows().at(id).dirty > before, c.marks);
+        EXPECT_EQ(h.headless().windows().at(id).dirty > before, c.marks);
     }
 }

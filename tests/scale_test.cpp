@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/painter.h"
 #include "runtime/scale.h"
 #include "runtime/text.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
+#include "script/script.h"
+#include "support/host_options.h"
 
 namespace az {
 namespace {
@@ -81,13 +84,10 @@ TEST(Scale, EveryDevicePixelLiesInOneLogicalPixel) {
 
 // Every scene as its load leaves it, with the pictures of a scale.
 struct Loaded {
-    explicit Loaded(double scale) : pictures(AZ_ASSET_DIR, scale), host(gameScenes()) {
-        host.runtime().setPictures(&pictures);
-        host.runtime().setScale(scale);
-    }
+    explicit Loaded(double scale) : pictures(AZ_ASSET_DIR, scale), host(gameScenes(), testing::paintedWith(&pictures, scale)) {}
     const Scene& scene(const std::string& name) { return host.runtime().loadHidden(name); }
     Catalogue pictures;
-    HeadlessHost host;
+    Host host;
 };
 
 TEST(Scale, AClickHitsTheSameControlAtEveryScale) {
@@ -388,8 +388,7 @@ TEST(Scale, BevelsLieOnWholeDevicePixels) {
                        checkBox("Check1").at(15 * 123, 15 * 41, 15 * 60, 15 * 17)};
     for (double k : {1.0, 1.25, 1.5, 1.75, 2.0}) {
         SCOPED_TRACE(k);
-        HeadlessHost host({d});
-        host.runtime().setScale(k);
+        Host host({d}, testing::paintedWith(nullptr, k));
         cairo_surface_t* s = renderScene(host.runtime(), host.runtime().loadHidden("Bevels"));
         cairo_surface_flush(s);
         auto at = [&](int x, int y) {

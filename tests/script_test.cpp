@@ -13,8 +13,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/host.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/kinds.h"
-#include "script/headless.h"
+#include "script/script.h"
 
 namespace az {
 namespace {
@@ -67,7 +69,7 @@ std::vector<SceneDef> testGame() {
 }
 
 ScriptResult run(const std::string& script) {
-    HeadlessHost host(testGame());
+    Host host(testGame());
     host.runtime().start("Start");
     return ScriptRunner(host).run(script);
 }
@@ -178,7 +180,7 @@ TEST(Script, IncludeRunsAnotherScriptInPlace) {
     write("parts/empty.azs", "");
     ASSERT_EQ(::mkfifo((dir + "/parts/pipe.azs").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir + "/parts/zeros.azs");
-    HeadlessHost h(testGame());
+    Host h(testGame());
     h.runtime().start("Start");
     ScriptRunner runner(h);
     runner.setIncludeFolder(dir);
@@ -214,7 +216,7 @@ namespace az {
 namespace {
 
 struct Game {
-    HeadlessHost host{testGame()};
+    Host host{testGame()};
     Game() { host.runtime().start("Start"); }
     const Control& control(const std::string& name) { return *host.runtime().find("Start")->find(name); }
     void play(const std::string& script) {
@@ -464,21 +466,30 @@ TEST(Driver, AScriptThatCannotBeReadIsAnError) {
 // The driver's report of a failure: FILE and the line, whatever the message.
 TEST(Driver, AFailureIsReportedWithItsFileAndLine) {
     const struct {
-        const char* message;
+        int line;  // 0: the failure names no line
+        const char* cause;
         const char* report;
     } cases[] = {
-        {"line 3: expected A shown, it is hidden", "t.azs: 3: expected A shown, it is hidden"},
-        {"line 2: in parts/a.azs line 5: unknown command x", "t.azs: 2: in parts/a.azs line 5: unknown command x"},
-        {"the game stopped", "t.azs: the game stopped"},
-        {"lines", "t.azs: lines"},
-        {"", "t.azs: failed"},
+        {3, "expected A shown, it is hidden", "t.azs: 3: expected A shown, it is hidden"},
+        {2, "in parts/a.azs line 5: unknown command x", "t.azs: 2: in parts/a.azs line 5: unknown command x"},
+        {0, "the game stopped", "t.azs: the game stopped"},
+        {0, "lines", "t.azs: lines"},
+        {0, "line 4: a message that only looks like a line's", "t.azs: line 4: a message that only looks like a line's"},
+        {0, "", "t.azs: failed"},
     };
     for (const auto& c : cases) {
         ScriptResult r;
         r.exitCode = 1;
-        r.message = c.message;
-        EXPECT_EQ(failureReport("t.azs", r), c.report) << c.message;
+        r.line = c.line;
+        r.cause = c.cause;
+        r.message = (c.line ? "line " + std::to_string(c.line) + ": " : std::string()) + c.cause;
+        EXPECT_EQ(failureReport("t.azs", r), c.report) << c.cause;
     }
+    // As the runner reports it, included scripts named.
+    const ScriptResult r = run("expect Start shown\n\nexpect Start hidden\n");
+    EXPECT_EQ(r.line, 3);
+    EXPECT_EQ(failureReport("t.azs", r), "t.azs: 3: " + r.cause);
+    EXPECT_EQ(r.message, "line 3: " + r.cause);
 }
 
 // The recording asked for is written whole or the run is an error: a full

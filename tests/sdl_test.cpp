@@ -23,15 +23,23 @@ namespace {
 // Lets the window system handle what the X server sends until `done` holds,
 // waiting for the next event in between; false when a second passes first.
 template <class Done>
-bool handleUntil(SdlWindowSystem& ws, Clock& clock, Display* dpy, Done done) {
+bool handleUntil(SdlWindowSystem& ws, Runtime& rt, Clock& clock, Display* dpy, Done done) {
     const Uint64 until = SDL_GetTicks64() + 1000;
     while (SDL_GetTicks64() < until) {
         XSync(dpy, False);
-        ws.pump(clock);
+        ws.pump(rt, clock);
         if (done()) return true;
         SDL_WaitEventTimeout(nullptr, 20);
     }
     return false;
+}
+
+// The window system with the game's cursors and icons, at a display scale.
+SdlWindowOptions cursorsOf(Catalogue& pictures, double scale = 1.0) {
+    SdlWindowOptions o;
+    o.scale = scale;
+    o.images = [&pictures](int asset, int) { return pictures.cursorImage(asset); };
+    return o;
 }
 
 class SdlWindows : public ::testing::Test {
@@ -46,10 +54,9 @@ TEST_F(SdlWindows, OneWindowPerSceneWithTheTablesSizeAndCaption) {
     ManualClock clock;
     std::vector<SceneDef> defs = {emptyScene("Form3"), emptyScene("late"), emptyScene("Form1")};
     Runtime rt(defs, ws, clock);
-    ws.attach(rt);
     rt.start("late");
     rt.dispatch([&] { rt.scene("Form3").setVisible(false); });  // loaded hidden
-    ws.pump(clock);
+    ws.pump(rt, clock);
 
     SDL_Window* late = ws.sdlWindow(rt.find("late")->window());
     SDL_Window* quit = ws.sdlWindow(rt.find("Form3")->window());
@@ -132,18 +139,16 @@ XProps xprops(SDL_Window* win) {
 
 TEST_F(SdlWindows, WindowPropertiesTellTheWindowManagerWhatEachSceneIs) {
     Catalogue pictures(AZ_ASSET_DIR);
-    SdlWindowSystem ws;
-    ws.setImageSource([&](int asset, int) { return pictures.cursorImage(asset); });
+    SdlWindowSystem ws(cursorsOf(pictures));
     ManualClock clock;
     std::vector<SceneDef> defs = {emptyScene("Form2"), emptyScene("Form3"), emptyScene("Form4")};
     Runtime rt(defs, ws, clock);
-    ws.attach(rt);
     rt.start("Form4");
     rt.dispatch([&] {
         rt.scene("Form3").show();
         rt.scene("Form2").show();
     });
-    ws.pump(clock);
+    ws.pump(rt, clock);
     const XProps menu = xprops(ws.sdlWindow(rt.find("Form2")->window()));
     const XProps quit = xprops(ws.sdlWindow(rt.find("Form3")->window()));
     const XProps credits = xprops(ws.sdlWindow(rt.find("Form4")->window()));
@@ -178,12 +183,11 @@ TEST_F(SdlWindows, CloseBoxUnloadsTheSceneAfterAnIdleWhile) {
     SteadyClock clock;
     std::vector<SceneDef> defs = {emptyScene("Form1")};
     Runtime rt(defs, ws, clock);
-    ws.attach(rt);
     rt.start("Form1");
 
     // Idle with nothing due: the loop sleeps in the event wait (what that
     // costs is measured by ./scripts/bench) and the scene stays.
-    ws.runFor(clock, 400);
+    ws.runFor(rt, clock, 400);
     EXPECT_FALSE(rt.ended());
     EXPECT_EQ(rt.state("Form1"), SceneState::Shown);
 
@@ -192,7 +196,7 @@ TEST_F(SdlWindows, CloseBoxUnloadsTheSceneAfterAnIdleWhile) {
     ev.window.event = SDL_WINDOWEVENT_CLOSE;
     ev.window.windowID = SDL_GetWindowID(ws.sdlWindow(rt.find("Form1")->window()));
     SDL_PushEvent(&ev);
-    ws.runFor(clock, 100);
+    ws.runFor(rt, clock, 100);
     EXPECT_TRUE(rt.ended());
     EXPECT_EQ(rt.state("Form1"), SceneState::Unloaded);
 }
@@ -203,13 +207,11 @@ TEST_F(SdlWindows, IdleTimeAfterTheFirstFrameDecodesWhatWasAskedForAhead) {
     SdlWindowSystem ws;
     SteadyClock clock;
     Catalogue cat(AZ_ASSET_DIR);
-    Runtime rt(gameScenes(), ws, clock);
-    rt.setPictures(&cat);
-    ws.attach(rt);
+    Runtime rt(gameScenes(), ws, clock, RuntimeOptions{"", &cat, 1.0, {}});
     rt.start();
-    ws.pump(clock);  // the first frame, and no time to spare
+    ws.pump(rt, clock);  // the first frame, and no time to spare
     EXPECT_EQ(cat.decodes(1), 0);
-    for (int i = 0; i < 100 && cat.decodes(1) == 0; ++i) ws.runFor(clock, 50);
+    for (int i = 0; i < 100 && cat.decodes(1) == 0; ++i) ws.runFor(rt, clock, 50);
     EXPECT_EQ(cat.decodes(1), 1);
     EXPECT_EQ(rt.state("Form1"), SceneState::Shown);
 }
@@ -217,21 +219,21 @@ TEST_F(SdlWindows, IdleTimeAfterTheFirstFrameDecodesWhatWasAskedForAhead) {
 // The window system's own idle work (the game opens its audio device there)
 // waits for the first frame too, then runs until it says it is done.
 TEST_F(SdlWindows, IdleWorkComesAfterTheFirstFrame) {
-    SdlWindowSystem ws;
-    SteadyClock clock;
-    Runtime rt({emptyScene("Form1")}, ws, clock);
-    ws.attach(rt);
     int calls = 0, done = 0;
-    ws.setIdleWork([&] {
+    SdlWindowOptions o;
+    o.idleWork = [&] {
         ++calls;
         return done++ < 2;  // two pieces of work, then nothing
-    });
-    ws.pump(clock);  // nothing shown yet
+    };
+    SdlWindowSystem ws(o);
+    SteadyClock clock;
+    Runtime rt({emptyScene("Form1")}, ws, clock);
+    ws.pump(rt, clock);  // nothing shown yet
     EXPECT_EQ(calls, 0);
     rt.start("Form1");
-    ws.pump(clock);  // the first frame, and no time to spare
+    ws.pump(rt, clock);  // the first frame, and no time to spare
     EXPECT_EQ(calls, 0);
-    for (int i = 0; i < 100 && calls < 3; ++i) ws.runFor(clock, 20);
+    for (int i = 0; i < 100 && calls < 3; ++i) ws.runFor(rt, clock, 20);
     EXPECT_GE(calls, 3);
     EXPECT_EQ(rt.state("Form1"), SceneState::Shown);
 }
@@ -247,20 +249,18 @@ TEST_F(SdlWindows, TheCursorOfTheControlUnderThePointerWithItsHotSpot) {
         return r;
     };
     Catalogue pictures(AZ_ASSET_DIR);
-    SdlWindowSystem ws;
-    ws.setImageSource([&](int asset, int) { return pictures.cursorImage(asset); });
+    SdlWindowSystem ws(cursorsOf(pictures));
     ManualClock clock;
     SceneDef d = emptyScene("Form3");
     d.desc.controls = {label("Hand").at(0, 0, 1500, 600).cursor(11), label("Plain").at(0, 900, 1500, 600)};
     Runtime rt({d}, ws, clock);
-    ws.attach(rt);
     rt.start("Form3");
     SDL_Window* win = ws.sdlWindow(rt.find("Form3")->window());
     // The pointer is moved, then the events are handled until the X
     // server shows the cursor looked for (or a second has gone).
     auto moveTo = [&](int x, int y, auto cursorShown) {
         SDL_WarpMouseInWindow(win, x, y);
-        handleUntil(ws, clock, dpy, cursorShown);
+        handleUntil(ws, rt, clock, dpy, cursorShown);
     };
     const auto hand = std::make_tuple(32, 12, 1);  // the pointing hand, its finger tip
     moveTo(20, 20, [&] { return shown() == hand; });
@@ -281,12 +281,11 @@ TEST_F(SdlWindows, ADragFollowsThePointerWithItsOutlineAndDropsOnTheControlUnder
                        image("Target").at(6000, 4500, 1500, 1500)};
     d.on("Target", EventKind::DragDrop, [&](Runtime&, const SceneRef&, const Event& e) { drops.push_back(e.source->tag()); });
     Runtime rt({d}, ws, clock);
-    ws.attach(rt);
     rt.start("late");
     SDL_Window* win = ws.sdlWindow(rt.find("late")->window());
     // What the test does through the X server is handled once the window
     // system has seen it.
-    auto settle = [&](auto seen) { handleUntil(ws, clock, dpy, seen); };
+    auto settle = [&](auto seen) { handleUntil(ws, rt, clock, dpy, seen); };
     settle([&] { return SDL_GetMouseFocus() == win; });
     int wx, wy;
     SDL_GetWindowPosition(win, &wx, &wy);
@@ -337,11 +336,9 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
     ASSERT_NE(dpy, nullptr);
     for (double k : {1.5, 2.0}) {
         Catalogue pictures(AZ_ASSET_DIR, k);
-        SdlWindowSystem ws;
+        SdlWindowSystem ws(cursorsOf(pictures, k));
         int releases = 0;  // SDL's event watches go with its video
         SDL_AddEventWatch(countReleases, &releases);
-        ws.setScale(k);
-        ws.setImageSource([&](int asset, int) { return pictures.cursorImage(asset); });
         ManualClock clock;
         std::vector<std::string> clicks;
         SceneDef d = emptyScene("late");  // 627 x 491
@@ -352,9 +349,7 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         d.onLoad([](Runtime& rt, const SceneRef&, const Event&) {
             for (int i = 0; i < 20; ++i) rt.scene("late").control("List").addItem("Položka " + std::to_string(i));
         });
-        Runtime rt({d}, ws, clock);
-        rt.setScale(k);
-        ws.attach(rt);
+        Runtime rt({d}, ws, clock, RuntimeOptions{"", nullptr, k, {}});
         rt.start("late");
         SDL_Window* win = ws.sdlWindow(rt.find("late")->window());
         int w, h;
@@ -367,7 +362,7 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         // handled once the window system has seen it.
         auto moveTo = [&](int x, int y) {
             XTestFakeMotionEvent(dpy, -1, wx + x, wy + y, CurrentTime);
-            handleUntil(ws, clock, dpy, [&] {
+            handleUntil(ws, rt, clock, dpy, [&] {
                 int px, py;
                 SDL_GetMouseState(&px, &py);
                 return SDL_GetMouseFocus() == win && px == x && py == y;
@@ -377,7 +372,7 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         auto release = [&] {
             const int before = releases;
             XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-            handleUntil(ws, clock, dpy, [&] { return releases > before; });
+            handleUntil(ws, rt, clock, dpy, [&] { return releases > before; });
         };
         auto clickAt = [&](int x, int y) {
             moveTo(x, y);
@@ -393,7 +388,7 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         // The cursor over A: the pointing hand at the scale, its finger tip the hot spot.
         const long handSize = std::lround(32 * k);
         XTestFakeMotionEvent(dpy, -1, wx + toDevice(30, k), wy + toDevice(20, k), CurrentTime);
-        handleUntil(ws, clock, dpy, [&] {
+        handleUntil(ws, rt, clock, dpy, [&] {
             XFixesCursorImage* c = XFixesGetCursorImage(dpy);
             const bool hand = c->width == handSize;
             XFree(c);
@@ -413,7 +408,7 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         wheel.wheel.mouseX = toDevice(350, k);
         wheel.wheel.mouseY = toDevice(150, k);
         SDL_PushEvent(&wheel);
-        ws.pump(clock);
+        ws.pump(rt, clock);
         const Scene& late = *rt.find("late");
         const auto& list = dynamic_cast<const kinds::ListBox&>(*late.find("List"));
         EXPECT_EQ(list.topIndex(), 3) << k;

@@ -44,7 +44,8 @@ std::optional<std::string> dataFolderMissing() {
     return noDataFolderLine(dataFolderCandidates(exe));
 }
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& args, Program program) {
+    const bool game = program == Program::Game;
     CommandLine cl;
     auto bad = [&cl](std::string why) {
         cl.action = CommandLine::Action::Usage;
@@ -53,24 +54,39 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--scale" || a.starts_with("--scale=")) {
-            std::string v;
-            if (a == "--scale") {
-                if (i + 1 == args.size()) return bad("--scale needs a value");
-                v = args[++i];
-            } else {
-                v = a.substr(8);
-            }
-            cl.scale = parseScale(v);
-            if (!cl.scale) return bad("bad scale " + v + " (a number from 1 to 3)");
-        } else if (a == "--help" || a == "-h") {
+        // The value of an option: the next argument (or, in the game's
+        // command line, after "=").
+        auto valueOf = [&](const std::string& option) -> std::optional<std::string> {
+            if (a != option) return a.substr(option.size() + 1);
+            if (i + 1 == args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (a == "--scale" || (game && a.starts_with("--scale="))) {
+            const auto v = valueOf("--scale");
+            if (!v) return bad("--scale needs a value");
+            cl.scale = parseScale(*v);
+            if (!cl.scale) return bad("bad scale " + *v + " (a number from 1 to 3)");
+        } else if (game && (a == "--help" || a == "-h")) {
             cl.action = CommandLine::Action::Help;
-        } else if (a == "--version") {
+        } else if (game && a == "--version") {
             if (cl.action == CommandLine::Action::Play) cl.action = CommandLine::Action::Version;
+        } else if (!game && a == "--windows") {
+            cl.windows = true;
+        } else if (!game && a == "--no-media") {
+            // No movies, tunes or banner (the benchmark's floor).
+            cl.noMedia = true;
+        } else if (!game && a == "--audio-out") {
+            const auto v = valueOf("--audio-out");
+            if (!v) return bad("--audio-out needs a value");
+            cl.audioOut = *v;
+        } else if (!game && !a.starts_with("-") && !cl.script) {
+            cl.script = a;
         } else {
             return bad(a.starts_with("-") ? "unknown option " + a : "unexpected argument " + a);
         }
     }
+    if (!game && !cl.script) return bad("no script given");
+    if (cl.noMedia && !cl.audioOut.empty()) return bad("--no-media leaves nothing for --audio-out to record");
     return cl;
 }
 
@@ -90,7 +106,9 @@ double displayScale(const CommandLine& cl, std::optional<double> desktopDpi) {
 
 const char* programVersion() { return AZ_VERSION; }
 
-std::string usageText() {
+std::string usageText(Program program) {
+    if (program == Program::Script)
+        return "usage: agent-zaza-script [--windows] [--audio-out FILE.wav | --no-media] [--scale S] SCRIPT\n";
     return "usage: agent-zaza [--scale S] [--help] [--version]\n"
            "\n"
            "Agent Zaza, a point-and-click adventure in Czech.\n"
@@ -102,14 +120,20 @@ std::string usageText() {
            "  --version   show the version and exit\n";
 }
 
-std::optional<int> handleCommandLine(int argc, char** argv, CommandLine* out) {
-    const CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+std::optional<int> handleCommandLine(int argc, char** argv, CommandLine* out, Program program) {
+    const CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), program);
     if (out) *out = cl;
     switch (cl.action) {
     case CommandLine::Action::Play: return std::nullopt;
-    case CommandLine::Action::Help: std::fputs(usageText().c_str(), stdout); return 0;
+    case CommandLine::Action::Help: std::fputs(usageText(program).c_str(), stdout); return 0;
     case CommandLine::Action::Version: std::printf("agent-zaza %s\n", programVersion()); return 0;
-    case CommandLine::Action::Usage: std::fprintf(stderr, "agent-zaza: %s\n%s", cl.error.c_str(), usageText().c_str()); return 2;
+    case CommandLine::Action::Usage:
+        // The driver's usage line says it all; the game says what was wrong first.
+        if (program == Program::Script)
+            std::fputs(usageText(program).c_str(), stderr);
+        else
+            std::fprintf(stderr, "agent-zaza: %s\n%s", cl.error.c_str(), usageText(program).c_str());
+        return 2;
     }
     return 2;
 }

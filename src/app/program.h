@@ -27,14 +27,23 @@ std::optional<std::string> dataFolderMissing();
 // That line for these candidates.
 std::string noDataFolderLine(const std::vector<std::filesystem::path>& candidates);
 
-// The game's command line.
+// The programs that read a command line: the game (agent-zaza) and the
+// scenario driver (agent-zaza-script).
+enum class Program { Game, Script };
+
+// A command line of either program, read by the one parser.
 struct CommandLine {
     enum class Action { Play, Help, Version, Usage };
     Action action = Action::Play;
     std::string error;            // what was wrong, for Usage
-    std::optional<double> scale;  // --scale S
+    std::optional<double> scale;  // --scale S (both)
+    // The driver's alone:
+    bool windows = false;               // --windows
+    bool noMedia = false;               // --no-media
+    std::string audioOut;               // --audio-out FILE.wav
+    std::optional<std::string> script;  // SCRIPT
 };
-CommandLine parseCommandLine(const std::vector<std::string>& args);
+CommandLine parseCommandLine(const std::vector<std::string>& args, Program program = Program::Game);
 
 // The display scale: --scale, else AZ_SCALE, GDK_SCALE, the desktop's
 // Xft.dpi / 96, else 1.
@@ -42,10 +51,10 @@ double displayScale(const CommandLine& cl, std::optional<double> desktopDpi);
 
 const char* programVersion();
 // The usage text, ending with a newline.
-std::string usageText();
+std::string usageText(Program program = Program::Game);
 
 // Handles --help, --version and a bad command line (printing what they ask
-// for); returns the exit code then, or nullopt when the game is to start.
-std::optional<int> handleCommandLine(int argc, char** argv, CommandLine* out = nullptr);
+// for); returns the exit code then, or nullopt when the program is to run.
+std::optional<int> handleCommandLine(int argc, char** argv, CommandLine* out = nullptr, Program program = Program::Game);
 
 }  // namespace az

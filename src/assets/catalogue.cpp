@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 #include "assets/gif.h"
+#include "assets/ids.h"
 #include "runtime/files.h"
 #include "runtime/scale.h"
 
@@ -82,10 +84,10 @@ const AssetRecord& assetRecord(int id) {
 
 std::string assetFileName(int id, int w, int h) {
     char buf[32];
-    if (id == 44) {
-        std::snprintf(buf, sizeof buf, "44-%dx%d.png", w, h);
-    } else if (id == 45) {
-        std::snprintf(buf, sizeof buf, "45.gif");
+    if (id == asset::Office) {
+        std::snprintf(buf, sizeof buf, "%d-%dx%d.png", id, w, h);
+    } else if (id == asset::Banner) {
+        std::snprintf(buf, sizeof buf, "%d.gif", id);
     } else {
         std::snprintf(buf, sizeof buf, "%02d.png", id);
     }
@@ -142,8 +144,9 @@ struct HandleRelease {
     void operator()(RsvgHandle* h) const { g_object_unref(h); }
 };
 
-// librsvg, loaded the first time a drawing is drawn: only a fractional
-// display scale draws at run time, and the game starts faster without it.
+// librsvg, loaded the first time a drawing is drawn (at a fractional
+// display scale, or for the first stretched picture): the game starts
+// faster without it.
 struct Rsvg {
     decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
     decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSize = nullptr;
@@ -223,14 +226,37 @@ std::string base64(std::string_view in) {
     return out;
 }
 
-std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, std::string* why);
+std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, double weight, std::string* why);
+
+// The text of a drawing with every outline's width (stroke-width="3",
+// style="stroke-width:3") multiplied by WEIGHT.
+std::string reweighted(std::string text, double weight) {
+    if (weight == 1.0) return text;
+    static const std::string key = "stroke-width";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        size_t v = at + key.size();
+        while (v < text.size() && std::strchr(" =:\"'", text[v]) && text[v] != '\0') ++v;
+        size_t end = v;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
+        at = end;
+        if (end == v) continue;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.4g", std::strtod(text.substr(v, end - v).c_str(), nullptr) * weight);
+        text.replace(v, end - v, buf);
+        at = v + std::strlen(buf);
+    }
+    return text;
+}
 
 // The text of a drawing with the drawings it uses (<use
 // xlink:href="common/sky.svg#sky"/>, FOLDER/common/sky.svg) put in it as
 // data: URLs, each read through readWholeFile, so that librsvg opens no file
 // itself (without a base it loads nothing but data: URLs). Nullopt with why
-// when one cannot be read.
-std::optional<std::string> withItsParts(std::string text, const std::filesystem::path& folder, int depth, std::string* why) {
+// when one cannot be read. Every outline in it and in its parts is WEIGHT
+// times as wide as drawn.
+std::optional<std::string> withItsParts(std::string text, const std::filesystem::path& folder, int depth, double weight,
+                                        std::string* why) {
+    text = reweighted(std::move(text), weight);
     std::map<std::string, std::string> parts;  // by file, as data: URLs
     auto tooBig = [why]() -> std::optional<std::string> {
         *why = "too big with the drawings it uses (more than " + std::to_string(kMaxWholeFile >> 20) + " MiB)";
@@ -256,7 +282,7 @@ std::optional<std::string> withItsParts(std::string text, const std::filesystem:
                 return std::nullopt;
             }
             std::string partWhy;
-            auto part = drawingWithItsParts((folder / file).string(), depth + 1, &partWhy);
+            auto part = drawingWithItsParts((folder / file).string(), depth + 1, weight, &partWhy);
             if (!part) {
                 *why = "uses " + file + ": " + partWhy;
                 return std::nullopt;
@@ -272,10 +298,10 @@ std::optional<std::string> withItsParts(std::string text, const std::filesystem:
 }
 
 // A drawing read through readWholeFile, with its parts as above.
-std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, std::string* why) {
+std::optional<std::string> drawingWithItsParts(const std::string& svg, int depth, double weight, std::string* why) {
     auto text = readWholeFile(svg, why);
     if (!text) return std::nullopt;
-    return withItsParts(std::move(*text), std::filesystem::path(svg).parent_path(), depth, why);
+    return withItsParts(std::move(*text), std::filesystem::path(svg).parent_path(), depth, weight, why);
 }
 
 // Draws the whole text of a drawing, its parts in it, at w x h.
@@ -341,15 +367,15 @@ Surface decodePicture(const std::string& path, std::string* error) {
 }
 
 Surface renderDrawingData(std::string text, const std::string& folder, int w, int h, std::string* why) {
-    const auto whole = withItsParts(std::move(text), folder, 0, why);
+    const auto whole = withItsParts(std::move(text), folder, 0, 1.0, why);
     return whole ? drawText(*whole, w, h, why) : nullptr;
 }
 
-Surface renderDrawing(const std::string& svg, int w, int h, std::string* error) {
+Surface renderDrawing(const std::string& svg, int w, int h, std::string* error, double outlineWeight) {
     // Without librsvg nothing is read.
     std::string why = rsvg().error;
     std::optional<std::string> whole;
-    if (why.empty()) whole = drawingWithItsParts(svg, 0, &why);
+    if (why.empty()) whole = drawingWithItsParts(svg, 0, outlineWeight, &why);
     Surface out = whole ? drawText(*whole, w, h, &why) : nullptr;
     if (!out && error) *error = svg + ": " + why;
     return out;
@@ -392,12 +418,12 @@ std::string drawingFile(const std::string& art, int asset, bool small) {
     return art + "/" + prefix + (small ? "*-16.svg" : "*.svg");
 }
 
-Catalogue::Catalogue(std::string folder, double scale) : folder_(std::move(folder)), scale_(scale) {
+Catalogue::Catalogue(std::string folder, double scale) : scale_(scale) {
     const int set = renderedSetFor(scale);
     fromArt_ = set != scale;
     // assets/ -> assets@2x/ and art/ beside it.
-    setFolder_ = set == 1 ? folder_ : folder_ + renderedSetFolder(set).substr(6);
-    artFolder_ = (std::filesystem::path(folder_).parent_path() / "art").string();
+    setFolder_ = set == 1 ? folder : folder + renderedSetFolder(set).substr(6);
+    artFolder_ = (std::filesystem::path(folder).parent_path() / "art").string();
 }
 
 Catalogue::~Catalogue() = default;
@@ -425,16 +451,38 @@ cairo_surface_t* Catalogue::load(const std::string& file, int asset, int w, int 
     return (cache_[key] = std::move(s)).get();
 }
 
+cairo_surface_t* Catalogue::shownAt(int asset, int w, int h) {
+    const AssetRecord& r = assetRecord(asset);
+    const std::string key = assetFileName(asset) + "@" + std::to_string(w) + "x" + std::to_string(h) + " shown";
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        // Its outlines as wide as at natural size, so as wide as those of
+        // the scene around it.
+        const double weight = std::sqrt(double(r.w) * r.h / (double(w) * h));
+        std::string err;
+        Surface s = measured(
+            renderDrawing(drawingFile(artFolder_, asset), devicePixels(w, scale_), devicePixels(h, scale_), &err, weight), w, h);
+        decodes_[asset]++;
+        if (!s) say("picture stretched, not drawn at its size: " + err);
+        it = cache_.emplace(key, std::move(s)).first;
+    }
+    // Without its drawing, the picture at natural size, which the painter
+    // stretches.
+    return it->second ? it->second.get() : load(assetFileName(asset), asset, r.w, r.h);
+}
+
 cairo_surface_t* Catalogue::picture(int asset, int w, int h) {
     const AssetRecord& r = assetRecord(asset);
+    if (r.kind == AssetKind::Picture && w > 0 && h > 0 && (w != r.w || h != r.h)) return shownAt(asset, w, h);
     if (r.kind == AssetKind::Vector) {
         // Drawn at run time at the size asked for; the build renders it at
         // the two sizes its images have, and the others use the nearest,
         // scaled by the painter.
         if (fromArt_ && w > 0 && h > 0) return load(assetFileName(asset, w, h), asset, w, h);
-        if (!((w == 686 && h == 613) || (w == 694 && h == 547))) {
-            w = 686;
-            h = 613;
+        const bool rendered = std::ranges::any_of(kVectorRenderedSizes, [&](RenderedSize r) { return r.w == w && r.h == h; });
+        if (!rendered) {
+            w = kVectorRenderedSizes[0].w;
+            h = kVectorRenderedSizes[0].h;
         }
         return load(assetFileName(asset, w, h), asset, w, h);
     }

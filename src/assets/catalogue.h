@@ -33,6 +33,13 @@ const AssetRecord& assetRecord(int id);
 // The rendered file of an asset in the assets folder.
 std::string assetFileName(int id, int w = 0, int h = 0);
 
+// The sizes the build renders the vector picture at, the sizes the scenes
+// show it at; a picture of it asked for at another size is the first.
+struct RenderedSize {
+    int w, h;
+};
+inline constexpr std::array<RenderedSize, 2> kVectorRenderedSizes{{{686, 613}, {694, 547}}};
+
 // Owns a cairo surface.
 struct SurfaceRelease {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -52,6 +59,10 @@ public:
     explicit Catalogue(std::string folder, double scale = 1.0);
     ~Catalogue() override;
 
+    // A picture asked for at another size than its own (a stretched image)
+    // is drawn from its drawing at that size, its outlines as wide as at its
+    // own size, and kept for the run; the icons and the vector picture keep
+    // their own ways.
     cairo_surface_t* picture(int asset, int w = 0, int h = 0) override;
     const Animation& animation(int asset) override;
     // Each picture asked for ahead is queued once and made ready by the
@@ -68,7 +79,6 @@ public:
 
     // How often an asset's file was decoded or drawn in this run.
     int decodes(int asset) const;
-    const std::string& folder() const { return folder_; }
     double scale() const { return scale_; }
     // Whether the pictures are drawn from art/ at run time at this scale.
     bool drawsAtRunTime() const { return fromArt_; }
@@ -83,9 +93,10 @@ private:
     // at the natural size w x h (logical pixels).
     cairo_surface_t* load(const std::string& file, int asset, int w, int h);
     Surface drawn(const std::string& svg, int w, int h, std::string* error) const;
+    // A picture drawn from its drawing at w x h logical pixels.
+    cairo_surface_t* shownAt(int asset, int w, int h);
     void say(const std::string& line) const;
 
-    std::string folder_;
     std::string setFolder_;  // where the rendered set of the scale lies
     std::string artFolder_;  // the drawings
     double scale_ = 1.0;
@@ -112,9 +123,10 @@ Surface decodePicture(const std::string& path, std::string* error);
 Surface decodePictureData(const std::string& bytes, std::string* why);
 
 // Draws an SVG file, read through readWholeFile, with librsvg into a w x h
-// device-pixel surface, its drawing stretched to fill it exactly; null with a
+// device-pixel surface, its drawing stretched to fill it exactly, every
+// outline's width (its stroke-width) multiplied by OUTLINE_WEIGHT; null with a
 // message when it cannot.
-Surface renderDrawing(const std::string& svg, int w, int h, std::string* error);
+Surface renderDrawing(const std::string& svg, int w, int h, std::string* error, double outlineWeight = 1.0);
 // The same for the text of a drawing held in memory, the drawings it uses
 // read from FOLDER; WHY names no file.
 Surface renderDrawingData(std::string text, const std::string& folder, int w, int h, std::string* why);

@@ -77,7 +77,7 @@ private:
 
     void load(int asset) {
         static const Animation none;
-        PictureSource* pictures = m_->rt ? m_->rt->pictures() : nullptr;
+        PictureSource* pictures = m_->pictures();
         const Animation& a = pictures ? pictures->animation(asset) : none;
         if (a.frames.empty()) {
             m_->problem("banner: " + (a.problem.empty() ? "no pictures" : a.problem) + "; showing no banner");

@@ -126,8 +126,8 @@ public:
 
     // The game clock: pictures follow it.
     Clock& clock;
-    // The runtime the components belong to; null before attach().
-    Runtime* rt = nullptr;
+    // The banners' pictures (MediaOptions::pictures), or null.
+    PictureSource* pictures() const { return opt.pictures; }
     // Says what went wrong with a file or a device, in one line.
     void problem(const std::string& msg);
     // Without a device: mixes the output up to the present game time, before

@@ -505,7 +505,6 @@ MediaSystem::~MediaSystem() {
     std::lock_guard lock(impl_->mu);
     impl_->live = false;
     impl_->closeWav();
-    impl_->rt = nullptr;
 }
 
 ComponentFactory MediaSystem::factory() {
@@ -520,22 +519,16 @@ ComponentFactory MediaSystem::factory() {
     };
 }
 
-void MediaSystem::attach(Runtime& rt) {
-    impl_->rt = &rt;
-    rt.setComponentFactory(factory());
-}
-
 void MediaSystem::advanceTo(int64_t gameMs) {
     std::lock_guard lock(impl_->mu);
     impl_->advanceToLocked(gameMs);
 }
 
-int MediaSystem::pump() {
+int MediaSystem::pump(Runtime& rt) {
     impl_->sync();
-    if (!impl_->rt) return 0;
     const int64_t now = impl_->clock.now();
     std::optional<int64_t> next;
-    for (const auto& s : impl_->rt->scenes()) {
+    for (const auto& s : rt.scenes()) {
         if (s->state() != SceneState::Shown) continue;
         bool changed = false;
         for (const Control& c : s->controls()) {
@@ -544,7 +537,7 @@ int MediaSystem::pump() {
             if (a->frameChanged(now)) changed = true;
             if (auto t = a->nextChange(now)) next = next ? std::min(*next, *t) : *t;
         }
-        if (changed) impl_->rt->changed(*s);
+        if (changed) rt.changed(*s);
     }
     if (!next) return 0;
     return static_cast<int>(std::clamp<int64_t>(*next - now, 1, 1000));

@@ -35,6 +35,8 @@ struct MediaOptions {
     // Trying every audio driver of a machine without sound takes a tenth
     // of a second, which the first frame need not wait for.
     bool deviceLater = false;
+    // The banners' pictures, borrowed for the system's life; none: no banner.
+    PictureSource* pictures = nullptr;
 };
 
 class MediaSystem {
@@ -46,20 +48,19 @@ public:
     MediaSystem(const MediaSystem&) = delete;
     MediaSystem& operator=(const MediaSystem&) = delete;
 
-    // Makes the components of the Movie, Midi and AniGif controls.
+    // Makes the components of the Movie, Midi and AniGif controls: the
+    // runtime is given it when it is made.
     ComponentFactory factory();
-    // Sets the factory on the runtime and remembers it for pump().
-    void attach(Runtime& rt);
 
     // Offline (and device mode without a device): mixes the output up to
     // this game time. Times before the last one are ignored.
     void advanceTo(int64_t gameMs);
 
     // For the window system's loop, called before it paints and sleeps:
-    // mixes up to the present when there is no device, marks the windows
-    // whose movie or banner shows a new frame as changed, and returns how
+    // mixes up to the present when there is no device, marks the windows of
+    // RT whose movie or banner shows a new frame as changed, and returns how
     // many ms until the next frame is due (0: nothing animates).
-    int pump();
+    int pump(Runtime& rt);
 
     // The tune sounding now ("01.mid"), empty when none.
     std::string currentTune();

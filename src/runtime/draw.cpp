@@ -130,7 +130,10 @@ void drawText(cairo_t* cr, const Font& font, const std::string& text, int x, int
 
 void drawPicture(cairo_t* cr, PictureSource* pics, int asset, const Rect& r, bool stretch) {
     if (!pics || !asset) return;
-    cairo_surface_t* pic = pics->picture(asset, r.w, r.h);
+    // A stretched picture is asked for at the size it is shown, so that its
+    // source can draw it at that size; the painter scales only what comes
+    // back at another size.
+    cairo_surface_t* pic = stretch ? pics->picture(asset, r.w, r.h) : pics->picture(asset);
     if (!pic) return;
     const Size ls = logicalSize(pic);
     const int pw = ls.w, ph = ls.h;

@@ -28,8 +28,9 @@ struct Animation {
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
-    // The picture of an asset at natural size, or scaled to w x h when the
-    // asset is drawn to a size (the vector picture). Null when it is missing.
+    // The picture of an asset at natural size, or w x h when an image
+    // stretches it to that size (a source may then give it at that size, or
+    // at natural size for the painter to scale). Null when it is missing.
     virtual cairo_surface_t* picture(int asset, int w = 0, int h = 0) = 0;
     // An animated asset; a source without any has none.
     virtual const Animation& animation(int asset) {

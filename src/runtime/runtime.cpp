@@ -74,7 +74,14 @@ Rect Scene::clientRect(const Control& c) const {
 
 // -------------------------------------------------------------- Runtime
 
-Runtime::Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock) : defs_(std::move(defs)), ws_(ws), clock_(clock) {
+Runtime::Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock, RuntimeOptions options)
+    : defs_(std::move(defs)),
+      ws_(ws),
+      clock_(clock),
+      factory_(std::move(options.components)),
+      folder_(std::move(options.folder)),
+      pictures_(options.pictures),
+      scale_(options.scale) {
     auto problems = validate(defs_);
     if (!problems.empty()) {
         std::string msg = "the scene descriptions do not match their handlers:";
@@ -379,32 +386,15 @@ void Runtime::deliverDueTicks() {
     }
 }
 
-void Runtime::advanceTo(ManualClock& clock, int64_t t) {
-    while (!ended_) {
-        auto due = nextDue();
-        if (!due || *due > t) break;
-        if (*due > clock.now()) clock.set(*due);
-        deliverDueTicks();
-    }
-    if (clock.now() < t) clock.set(t);
-}
-
 // ------------------------------------------------- cursors and tooltips
 
-int Runtime::cursorAt(std::string_view scene, int x, int y) const {
-    if (drag_) return 0;
-    const Scene* s = find(scene);
-    if (!s || s->state_ != SceneState::Shown) return 0;
-    const Control* c = hitTest(*s, x, y);
-    return c ? c->cursor() : 0;
-}
-
-std::string Runtime::toolTipAt(std::string_view scene, int x, int y) const {
+Runtime::Hover Runtime::hoverAt(std::string_view scene, int x, int y) const {
     if (drag_) return {};
     const Scene* s = find(scene);
     if (!s || s->state_ != SceneState::Shown) return {};
     const Control* c = hitTest(*s, x, y);
-    return c ? c->p.toolTip : std::string();
+    if (!c) return {};
+    return {c->cursor(), c->p.toolTip};
 }
 
 // ------------------------------------------------------------ SceneRef

@@ -92,6 +92,14 @@ struct RuntimeError : std::runtime_error {
 // Makes the media component of a control when its scene loads.
 using ComponentFactory = std::function<std::unique_ptr<Component>(const std::string& scene, const Control& c)>;
 
+// What the runtime is given with its scenes, for its whole life.
+struct RuntimeOptions {
+    std::string folder;                 // the program folder (programPath)
+    PictureSource* pictures = nullptr;  // none: scenes are painted without pictures
+    double scale = 1.0;                 // the display scale (scale())
+    ComponentFactory components;        // none: media controls have no component
+};
+
 // The run-time state of one form name. Only the Runtime changes it; to
 // everyone else a Scene is read-only.
 class Scene {
@@ -142,18 +150,14 @@ std::vector<std::string> validate(const std::vector<SceneDef>& defs);
 
 class Runtime {
 public:
-    Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock);
+    Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock, RuntimeOptions options = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    void setComponentFactory(ComponentFactory f) { factory_ = std::move(f); }
-    void setProgramFolder(std::string folder) { folder_ = std::move(folder); }
-    void setPictures(PictureSource* p) { pictures_ = p; }
     PictureSource* pictures() const { return pictures_; }
     // The display scale the scenes are painted at (windows, screenshots).
     // Geometry, input and hit test stay in logical pixels whatever it is.
-    void setScale(double s) { scale_ = s; }
     double scale() const { return scale_; }
     // The program folder with the separator and a file name appended.
     std::string programPath(std::string_view file) const;
@@ -169,7 +173,6 @@ public:
     int exitCode() const { return exitCode_; }
     const std::string& error() const { return error_; }  // the fatal error, if any
     Clock& clock() { return clock_; }
-    WindowSystem& windowSystem() { return ws_; }
 
     // Observation without loading anything (scripts, tests, painter).
     const Scene* find(std::string_view name) const;
@@ -194,15 +197,17 @@ public:
     std::optional<int64_t> nextDue() const;
     // Delivers every tick due at the clock's present time, in order.
     void deliverDueTicks();
-    // Manual clock only: steps game time to t, delivering each tick at its time.
-    void advanceTo(ManualClock& clock, int64_t t);
 
     // --- hit test, cursors, drag ---------------------------------------
     const Control* hitTest(const Scene& s, int x, int y) const;
-    // The cursor asset at a point of a shown scene, 0 for the default arrow.
-    int cursorAt(std::string_view scene, int x, int y) const;
-    // The tooltip of the control at a point of a shown scene, empty for none.
-    std::string toolTipAt(std::string_view scene, int x, int y) const;
+    // What the pointer shows over a point of a shown scene: the cursor
+    // asset (0 for the default arrow) and the tooltip of the control there
+    // (empty for none). Nothing during a drag.
+    struct Hover {
+        int cursor = 0;
+        std::string toolTip;
+    };
+    Hover hoverAt(std::string_view scene, int x, int y) const;
     struct Drag {
         std::string scene;
         size_t sceneSlot = 0;
@@ -269,10 +274,10 @@ private:
     const HandlerBinding*& handlerOf(size_t scene, const Control* c, EventKind ev);
     WindowSystem& ws_;
     Clock& clock_;
-    ComponentFactory factory_;
-    std::string folder_;
-    PictureSource* pictures_ = nullptr;
-    double scale_ = 1.0;
+    const ComponentFactory factory_;
+    const std::string folder_;
+    PictureSource* const pictures_;
+    const double scale_;
     bool textReady_ = false;  // the game's font made ready by warmUp()
     bool ended_ = false;
     int exitCode_ = 0;

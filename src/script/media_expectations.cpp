@@ -9,7 +9,7 @@ namespace az {
 
 void addMediaExpectations(ScriptRunner& runner, MediaSystem& media) {
     auto shown = [](const std::string& s) { return s.empty() ? std::string("none") : s; };
-    runner.addExpect("music", [&media, shown](ScriptHost&, const std::vector<std::string>& a) -> std::optional<std::string> {
+    runner.addExpect("music", [&media, shown](Host&, const std::vector<std::string>& a) -> std::optional<std::string> {
         if (a.size() != 1) throw MalformedLine("usage: expect music FILE|none");
         std::string actual = shown(media.currentTune());
         if (actual == a[0]) return std::nullopt;
@@ -17,7 +17,7 @@ void addMediaExpectations(ScriptRunner& runner, MediaSystem& media) {
     });
     // The recording itself: sound (a tune or a movie) or silence over the
     // last MS of game time.
-    runner.addExpect("sound", [&media](ScriptHost&, const std::vector<std::string>& a) -> std::optional<std::string> {
+    runner.addExpect("sound", [&media](Host&, const std::vector<std::string>& a) -> std::optional<std::string> {
         // A WAV file holds at most 4 GiB of 16-bit stereo samples.
         constexpr long kLongestMs = long(0xFFFFFFFFu / 4) * 1000 / MediaSystem::kRate;
         char* end = nullptr;
@@ -42,7 +42,7 @@ void addMediaExpectations(ScriptRunner& runner, MediaSystem& media) {
         if (std::string why = media.recordingFailure(); !why.empty()) return why;
         return std::nullopt;
     });
-    runner.addExpect("movie", [&media, shown](ScriptHost& host, const std::vector<std::string>& a) -> std::optional<std::string> {
+    runner.addExpect("movie", [&media, shown](Host& host, const std::vector<std::string>& a) -> std::optional<std::string> {
         if (a.size() != 2) throw MalformedLine("usage: expect movie SCENE.CONTROL FILE|none");
         size_t dot = a[0].find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size())

@@ -124,8 +124,7 @@ std::string display(const ControlName& n) { return n.scene + "." + controlName(n
 
 class Interpreter {
 public:
-    Interpreter(ScriptHost& host, const std::map<std::string, ExpectExtension>& ext)
-        : host_(host), rt_(host.runtime()), ext_(ext) {}
+    Interpreter(Host& host, const std::map<std::string, ExpectExtension>& ext) : host_(host), rt_(host.runtime()), ext_(ext) {}
 
     void run(const std::vector<std::string>& w) {
         const std::string& cmd = w[0];
@@ -343,7 +342,7 @@ private:
         if (!writeScenePng(rt_, *s, w[2], &err)) throw Failure{2, err};
     }
 
-    ScriptHost& host_;
+    Host& host_;
     Runtime& rt_;
     const std::map<std::string, ExpectExtension>& ext_;
 };
@@ -360,16 +359,18 @@ namespace {
 // Runs the lines of one script; "include FILE" runs the lines of another
 // in their place, FILE relative to the including script's folder. Empty when every line passed, else the failure with the
 // line it happened on.
-std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, ScriptHost& host, const std::vector<RunCheck>& checks,
+std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, Host& host, const std::vector<RunCheck>& checks,
                                      const std::string& folder, int depth, int& commands) {
-    auto failed = [](int code, const std::string& at, const std::string& msg) {
+    int lineNo = 0;
+    auto failed = [&lineNo](int code, const std::string& at, const std::string& msg) {
         ScriptResult r;
         r.exitCode = code;
         r.message = at + ": " + msg;
+        r.line = lineNo;
+        r.cause = msg;
         return r;
     };
     std::string line;
-    int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         const std::string at = "line " + std::to_string(lineNo);
@@ -387,10 +388,8 @@ std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, Scri
             std::istringstream part(std::move(*text));
             // Its own includes are found beside it.
             const std::string partFolder = path.substr(0, path.rfind('/'));
-            if (auto r = runLines(part, interp, host, checks, partFolder, depth + 1, commands)) {
-                r->message = at + ": in " + words[1] + " " + r->message;
-                return r;
-            }
+            if (auto r = runLines(part, interp, host, checks, partFolder, depth + 1, commands))
+                return failed(r->exitCode, at, "in " + words[1] + " " + r->message);
             continue;
         }
         try {
@@ -409,7 +408,9 @@ std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, Scri
     if (in.bad()) {
         ScriptResult r;
         r.exitCode = 2;
-        r.message = "line " + std::to_string(lineNo + 1) + ": cannot read the script";
+        r.line = lineNo + 1;
+        r.cause = "cannot read the script";
+        r.message = "line " + std::to_string(r.line) + ": " + r.cause;
         return r;
     }
     return std::nullopt;
@@ -418,8 +419,7 @@ std::optional<ScriptResult> runLines(std::istream& in, Interpreter& interp, Scri
 }  // namespace
 
 std::string failureReport(const std::string& file, const ScriptResult& r) {
-    constexpr std::string_view kLine = "line ";
-    if (r.message.starts_with(kLine)) return file + ": " + r.message.substr(kLine.size());
+    if (r.line > 0) return file + ": " + std::to_string(r.line) + ": " + r.cause;
     return file + ": " + (r.message.empty() ? "failed" : r.message);
 }
 

@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/host.h"
 #include "runtime/runtime.h"
 
 namespace az {
-
-// The longest `wait`: a day of game time.
-constexpr int64_t kMaxWaitMs = 24LL * 60 * 60 * 1000;
 
 // Thrown by an `expect` extension for a line it cannot read: the script is
 // malformed (exit 2), not a failed expectation.
@@ -24,30 +22,20 @@ struct MalformedLine : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Where a script runs: headless with a manual clock, or in real windows.
-class ScriptHost {
-public:
-    virtual ~ScriptHost() = default;
-    virtual Runtime& runtime() = 0;
-    // Lets MS of game time pass (0 to kMaxWaitMs), delivering every due
-    // tick in order.
-    virtual void wait(int64_t ms) = 0;
-    // Called after every input command, so that a real host can show it.
-    virtual void settle() {}
-};
-
 // Extra `expect` subjects that other modules add (music, movies).
 // The function gets the words after the subject and returns an error
 // message, or nullopt when the expectation holds.
-using ExpectExtension = std::function<std::optional<std::string>(ScriptHost&, const std::vector<std::string>& args)>;
+using ExpectExtension = std::function<std::optional<std::string>(Host&, const std::vector<std::string>& args)>;
 
 // A condition the whole run stands on (the recording being written), checked
 // after every command: a message stops the script as an error (exit 2).
 using RunCheck = std::function<std::optional<std::string>()>;
 
 struct ScriptResult {
-    int exitCode = 0;  // 0 passed, 1 an expectation failed, 2 a malformed script or error
-    std::string message;
+    int exitCode = 0;     // 0 passed, 1 an expectation failed, 2 a malformed script or error
+    std::string message;  // "line N: " and the cause
+    int line = 0;         // N: the script's line it failed on, 0 for none
+    std::string cause;    // what failed there
     int commands = 0;
 };
 
@@ -57,7 +45,8 @@ std::string failureReport(const std::string& file, const ScriptResult& r);
 
 class ScriptRunner {
 public:
-    explicit ScriptRunner(ScriptHost& host) : host_(host) {}
+    // Runs on a host, headless or in SDL windows (settled after every input).
+    explicit ScriptRunner(Host& host) : host_(host) {}
     void addExpect(std::string subject, ExpectExtension f) { extensions_[std::move(subject)] = std::move(f); }
     void addCheck(RunCheck f) { checks_.push_back(std::move(f)); }
     ScriptResult run(std::istream& in);
@@ -67,7 +56,7 @@ public:
     void setIncludeFolder(std::string folder) { includeFolder_ = std::move(folder); }
 
 private:
-    ScriptHost& host_;
+    Host& host_;
     std::string includeFolder_ = ".";
     std::map<std::string, ExpectExtension> extensions_;
     std::vector<RunCheck> checks_;

@@ -17,11 +17,13 @@
 #include <random>
 #include <sstream>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
 #include "media/media.h"
+#include "runtime/headless_window_system.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
 #include "script/media_expectations.h"
+#include "script/script.h"
 #include "support/bad_media.h"
 #include "support/child.h"
 #include "support/scratch.h"
@@ -110,20 +112,6 @@ std::vector<Case> cases(const std::string& file) {
 
 // ------------------------------------------------------ running the game
 
-// The game as the driver runs it: headless, the sound mixed with game time.
-class Game : public HeadlessHost {
-public:
-    Game() : HeadlessHost(gameScenes()) {}
-    void setMedia(MediaSystem* m) { media_ = m; }
-    void wait(int64_t ms) override {
-        HeadlessHost::wait(ms);
-        if (media_) media_->advanceTo(clock().now());
-    }
-
-private:
-    MediaSystem* media_ = nullptr;
-};
-
 // The script each file is tried with: the intro for exactly 19998 ms, then
 // the menu; the tunes 2 and 3 are chosen in the options; the end movie
 // runs its 7000 ms. SOUNDS: the tune is expected to be heard.
@@ -157,21 +145,20 @@ constexpr const char* kChildVar = "AZ_BAD_FILES_GAME";
     try {
         Catalogue pictures((folder / "assets").string(), scale);
         pictures.setLogSink([&](const std::string& m) { report += "line " + m + "\n"; });
-        Game game;
-        MediaOptions o;
-        o.audio = MediaOptions::Audio::Offline;
+        // The game as the driver runs it: headless, the sound mixed with game time.
+        HostOptions o;
+        o.folder = folder.string();
+        o.pictures = &pictures;
+        o.scale = scale;
+        o.media = true;
         if (record) o.wavOut = (folder / "out.wav").string();
         if (fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) o.soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-        MediaSystem media(game.clock(), o);
+        Host game(gameScenes(), o);
+        MediaSystem& media = *game.media();
         media.setLogSink([&](MediaSystem::LogLevel l, const std::string& m) {
             if (l == MediaSystem::LogLevel::Problem) report += "line " + m + "\n";
         });
-        game.setMedia(&media);
-        media.attach(game.runtime());
         Runtime& rt = game.runtime();
-        rt.setProgramFolder(folder.string());
-        rt.setPictures(&pictures);
-        rt.setScale(scale);
         rt.start();
         ScriptRunner runner(game);
         addMediaExpectations(runner, media);

@@ -16,12 +16,14 @@
 #include <sstream>
 #include <thread>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
 #include "media/internal.h"
 #include "media/media.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/painter.h"
-#include "script/headless.h"
 #include "script/media_expectations.h"
+#include "script/script.h"
 #include "support/crafted_swf.h"
 #include "support/wav.h"
 
@@ -201,30 +203,34 @@ SceneDef bannerScene(int* ticks) {
 
 // A headless game with the media recording into a WAV file.
 struct Stage {
-    HeadlessHost host;
-    std::unique_ptr<Catalogue> pictures;  // of the program folder the stage starts with
-    std::unique_ptr<MediaSystem> media;
     std::vector<std::string> problems, notes;
     fs::path wav;
+    Catalogue pictures;  // of the program folder
+    Host host;
+    MediaSystem* media;
 
-    Stage(std::vector<SceneDef> defs, const std::string& wavName = "", std::string soundfont = "")
-        : host(withDesk(std::move(defs))) {
-        MediaOptions o;
-        o.audio = MediaOptions::Audio::Offline;
-        if (!wavName.empty()) {
-            wav = scratchDir() / wavName;
-            o.wavOut = wav.string();
-        }
-        // The small soundfont keeps the tests quick; the game prefers FluidR3.
-        o.soundfont = soundfont;
-        if (soundfont.empty() && fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2"))
-            o.soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-        media = std::make_unique<MediaSystem>(host.clock(), o);
+    // The game in FOLDER (the scratch folder when empty), recording into
+    // WAVNAME there when given.
+    Stage(std::vector<SceneDef> defs, const std::string& wavName = "", std::string soundfont = "", std::string folder = "")
+        : wav(wavName.empty() ? fs::path() : scratchDir() / wavName),
+          pictures((folder.empty() ? scratchDir().string() : folder) + "/assets"),
+          host(withDesk(std::move(defs)), options(folder.empty() ? scratchDir().string() : folder, wav, soundfont, &pictures)),
+          media(host.media()) {
         media->setLogSink([this](MediaSystem::LogLevel l, const std::string& m) {
             (l == MediaSystem::LogLevel::Problem ? problems : notes).push_back(m);
         });
-        media->attach(host.runtime());
-        host.runtime().setProgramFolder(scratchDir().string());
+    }
+    static HostOptions options(std::string folder, const fs::path& wav, std::string soundfont, PictureSource* pictures) {
+        HostOptions o;
+        o.folder = std::move(folder);
+        o.pictures = pictures;
+        o.media = true;
+        o.wavOut = wav.string();
+        // The small soundfont keeps the tests quick; the game prefers FluidR3.
+        o.soundfont = std::move(soundfont);
+        if (o.soundfont.empty() && fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2"))
+            o.soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+        return o;
     }
     // A plain scene stays shown under the one tested, so that hiding that
     // one does not end the game.
@@ -233,16 +239,12 @@ struct Stage {
         return defs;
     }
     void start(const std::string& scene) {
-        pictures = std::make_unique<Catalogue>(rt().programPath("assets"));
-        rt().setPictures(pictures.get());
         rt().start("Desk");
         rt().dispatch([&] { rt().scene(scene).show(); });
     }
     Runtime& rt() { return host.runtime(); }
-    void wait(int64_t ms) {
-        host.wait(ms);
-        media->advanceTo(host.clock().now());
-    }
+    // The sound mixed up to the new time.
+    void wait(int64_t ms) { host.wait(ms); }
     Component* component(const std::string& scene, const std::string& control) {
         const Scene* s = rt().find(scene);
         if (!s || !s->isLoaded()) return nullptr;
@@ -251,7 +253,7 @@ struct Stage {
     }
     // Ends the recording and reads it back.
     Wav recording() {
-        media.reset();
+        media->finishRecording();
         Wav w;
         EXPECT_TRUE(w.load(wav));
         return w;
@@ -383,9 +385,7 @@ TEST_F(MidiPlayback, DefaultSoundfontIsTheBestInstalled) {
     });
     HeadlessWindowSystem ws;
     SceneDef menu = menuScene("t1.mid", &ticks);
-    Runtime rt({menu}, ws, clock);
-    rt.setProgramFolder(scratchDir().string());
-    media.attach(rt);
+    Runtime rt({menu}, ws, clock, RuntimeOptions{scratchDir().string(), nullptr, 1.0, media.factory()});
     rt.start("Menu");
     ASSERT_EQ(notes.size(), 1u);
     if (fs::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2")) {
@@ -527,8 +527,7 @@ TEST(Banner, GameBannerKeepsFrameZeroOutsideItsBand) {
     fs::create_directories(folder / "assets");
     fs::copy_file(asset, folder / "assets" / "45.gif", fs::copy_options::overwrite_existing);
     int ticks = 0;
-    Stage st({bannerScene(&ticks)});
-    st.rt().setProgramFolder(folder.string());
+    Stage st({bannerScene(&ticks)}, "", "", folder.string());
     st.start("Credits");
     Component* gif = st.component("Credits", "AniGIF1");
     ASSERT_NE(gif, nullptr);
@@ -562,8 +561,7 @@ TEST(GameFiles, TunesAndMoviesPlay) {
         ++checked;
         EXPECT_EQ(checkMidiFile(slurp(bin / tune)), "");
         int ticks = 0;
-        Stage st({menuScene(tune, &ticks)}, std::string("game-") + tune + ".wav");
-        st.rt().setProgramFolder(bin.string());
+        Stage st({menuScene(tune, &ticks)}, std::string("game-") + tune + ".wav", "", bin.string());
         st.start("Menu");
         st.wait(3000);
         EXPECT_EQ(st.media->currentTune(), tune);
@@ -580,8 +578,7 @@ TEST(GameFiles, TunesAndMoviesPlay) {
         SCOPED_TRACE(m.file);
         ++checked;
         int ticks = 0;
-        Stage st({movieScene(m.file, &ticks, "FF00FF")}, std::string("game-") + m.file + ".wav");
-        st.rt().setProgramFolder(bin.string());
+        Stage st({movieScene(m.file, &ticks, "FF00FF")}, std::string("game-") + m.file + ".wav", "", bin.string());
         st.start("Intro");
         Component* mov = st.component("Intro", "mov1");
         ASSERT_NE(mov, nullptr);
@@ -626,9 +623,8 @@ struct DeviceStage {
         });
         more.push_back(menuScene("t1.mid", &ticks));
         more.push_back(testScene("Desk"));
-        rt = std::make_unique<Runtime>(std::move(more), ws, clock);
-        rt->setProgramFolder(scratchDir().string());
-        media->attach(*rt);
+        rt = std::make_unique<Runtime>(std::move(more), ws, clock,
+                                       RuntimeOptions{scratchDir().string(), nullptr, 1.0, media->factory()});
     }
     void showMenu() {
         rt->start("Desk");
@@ -640,7 +636,7 @@ struct DeviceStage {
         bool heard = false;
         while (std::chrono::steady_clock::now() < until) {
             heard = heard || media->currentTune() == "t1.mid";
-            media->pump();
+            media->pump(*rt);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return heard;
@@ -759,7 +755,7 @@ TEST_F(MoviePlayback, InRealTimeTheSceneDoesNotWaitForItsMovie) {
         }
         // Looked for again and again until it is open (a guard, not a measure).
         for (int i = 0; i < 1000 && showing().empty(); ++i) {
-            EXPECT_GT(st.media->pump(), 0);
+            EXPECT_GT(st.media->pump(*st.rt), 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(showing(), "mc.swf");
@@ -810,8 +806,7 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
                            : file.ends_with(".swf") ? movieScene(file, &ticks)
                                                     : bannerScene(&ticks);
             const std::string scene = def.desc.window.name;
-            Stage st({def});
-            st.rt().setProgramFolder(dir.string());
+            Stage st({def}, "", "", dir.string());
             st.start(scene);
             EXPECT_EQ(st.rt().state(scene), SceneState::Shown);
             for (int i = 0; i < 8; ++i) {
@@ -864,9 +859,9 @@ TEST(Clock, HugeGameTimesKeepTheMediaClockInRange) {
     int64_t last = 0;
     for (int64_t t : {int64_t(1) << 40, int64_t(1) << 50, INT64_MAX / 44100 + 1, INT64_MAX / 2, INT64_MAX - 1000, INT64_MAX}) {
         SCOPED_TRACE(t);
-        st.host.clock().set(t);
+        st.host.manualClock().set(t);
         st.media->advanceTo(t);
-        const int next = st.media->pump();
+        const int next = st.media->pump(st.rt());
         EXPECT_GE(next, 0);
         EXPECT_LE(next, 1000);
         EXPECT_EQ(st.media->currentTune(), "") << "the tune is long over";

@@ -28,10 +28,12 @@ extern "C" {
 #include <functional>
 #include <sstream>
 
+#include "app/host.h"
 #include "media/media.h"
 #include "media/movie_decoder.h"
 #include "media/movie_frames.h"
-#include "script/headless.h"
+#include "runtime/headless_window_system.h"
+#include "script/script.h"
 #include "support/bad_media.h"
 #include "support/child.h"
 #include "support/crafted_swf.h"
@@ -319,25 +321,21 @@ struct Played {
 // painting it every 100 ms; then unloads it. With WAV, records the sound.
 Played play(const fs::path& folder, const std::string& file, int ms, const fs::path& wav = {}, int w = 64, int h = 48) {
     Played p;
-    HeadlessHost host(movieScenes(file, w, h));
-    MediaOptions o;
-    o.audio = MediaOptions::Audio::Offline;
+    HostOptions o;
+    o.folder = folder.string();
+    o.media = true;
     o.wavOut = wav.string();
-    auto media = std::make_unique<MediaSystem>(host.clock(), o);
+    auto host = std::make_unique<Host>(movieScenes(file, w, h), o);
+    MediaSystem* media = host->media();
     media->setLogSink([&](MediaSystem::LogLevel l, const std::string& m) {
         if (l == MediaSystem::LogLevel::Problem) p.lines.push_back(m);
     });
-    media->attach(host.runtime());
-    Runtime& rt = host.runtime();
-    rt.setProgramFolder(folder.string());
+    Runtime& rt = host->runtime();
     rt.start("Desk");
     rt.dispatch([&] { rt.scene("Intro").show(); });
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     for (int t = 0; t <= ms; t += 100) {
-        if (t) {
-            host.wait(100);
-            media->advanceTo(host.clock().now());
-        }
+        if (t) host->wait(100);  // the sound mixed up to the new time
         const Control* c = rt.find("Intro")->find("mov1");
         cairo_t* cr = cairo_create(surf);
         c->component()->paint(cr, Rect{0, 0, w, h});
@@ -350,7 +348,7 @@ Played play(const fs::path& folder, const std::string& file, int ms, const fs::p
     }
     cairo_surface_destroy(surf);
     rt.dispatch([&] { rt.scene("Intro").unload(); });
-    media.reset();
+    host.reset();  // the recording closed
     if (!wav.empty()) {
         EXPECT_TRUE(p.wav.load(wav));
     }

@@ -22,12 +22,9 @@ struct ComponentLog {
 // The game as the factory exit leaves it: the menu loaded behind the story
 // (or not, when menuFlag is empty) and Form12 just shown, at game time 0.
 struct Ending : ComponentLog, testing::StoryGame {
-    explicit Ending(const std::string& menuFlag = "0", const std::string& folder = "/games/zaza") {
+    explicit Ending(const std::string& menuFlag = "0", const std::string& folder = "/games/zaza")
+        : StoryGame(gameScenes(), testing::Pictures::None, recorded(*this, folder)) {
         Runtime& rt = this->rt();
-        rt.setProgramFolder(folder);
-        rt.setComponentFactory([this](const std::string& scene, const Control& c) {
-            return std::make_unique<testing::Recorder>(log, scene + "." + c.name(), true);
-        });
         rt.dispatch([&] {
             if (!menuFlag.empty()) {
                 rt.scene("Form2").control("Label1").setCaption(menuFlag);
@@ -35,6 +32,15 @@ struct Ending : ComponentLog, testing::StoryGame {
             }
             rt.scene("Form12").show();
         });
+    }
+    // The game in FOLDER, its components writing into the log.
+    static HostOptions recorded(ComponentLog& into, const std::string& folder) {
+        HostOptions o;
+        o.folder = folder;
+        o.components = [&into](const std::string& scene, const Control& c) {
+            return std::make_unique<testing::Recorder>(into.log, scene + "." + c.name(), true);
+        };
+        return o;
     }
     // What the end scene's movie player was told, in order.
     std::vector<std::string> movieCalls() const {

@@ -34,10 +34,7 @@ std::string shot(const std::string& name) { return testing::shot("Form10", name)
 
 // A game in which the factory is the first scene on screen.
 struct Factory : testing::StoryGame {
-    Factory() {
-        picturesForShots();
-        show("Form10");
-    }
+    Factory() : StoryGame(testing::Pictures::ForShots) { show("Form10"); }
     int cursor(Point p) { return StoryGame::cursor("Form10", p.x, p.y); }
 };
 

@@ -34,10 +34,7 @@ std::string shot(const std::string& name) { return testing::shot("Form11", "form
 // A game in which the town centre is the first scene on screen, as the map's
 // "Město" leaves it: the map unloaded, the menu not loaded.
 struct Town : testing::StoryGame {
-    Town() {
-        picturesForShots();
-        show("Form11");
-    }
+    Town() : StoryGame(testing::Pictures::ForShots) { show("Form11"); }
     int cursor(Point p) { return StoryGame::cursor("Form11", p.x, p.y); }
 };
 
@@ -66,7 +63,7 @@ TEST(Form11, ArrivesWithThePanelOpenAndTheExitClosed) {
                      "expect Form11.Label1.BackColor 12582912\nexpect Form11.Label1.BackStyle 1\n"
                      "expect Form7 unloaded\n"),
               "");
-    EXPECT_EQ(t.host.runtime().toolTipAt("Form11", kMoney.x, kMoney.y), "Chechtáky");
+    EXPECT_EQ(t.host.runtime().hoverAt("Form11", kMoney.x, kMoney.y).toolTip, "Chechtáky");
     // Open hands over the musicians; the disabled exit shows the plain arrow.
     for (Point p : {kCowboy, kLongHair, kRocker}) EXPECT_EQ(t.cursor(p), 10) << p.x;
     EXPECT_EQ(t.cursor(kExit), 0);

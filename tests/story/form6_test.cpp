@@ -13,10 +13,9 @@ namespace {
 
 class Form6Cap : public ::testing::Test {
 protected:
-    testing::StoryGame game;
+    testing::StoryGame game{testing::Pictures::ForShots};
     Runtime& rt = game.rt();
 
-    void SetUp() override { game.picturesForShots(); }
     void play(const std::string& script) { ASSERT_EQ(game.play(script), ""); }
 
     // The merchant's load looks at the hippie's head: that reference loads

@@ -69,7 +69,7 @@ TEST(Form7, LockedPlaceSwallowsTheClickUnderTheHand) {
         for (int y = white.y; y < white.y + white.h; ++y)
             for (int x = white.x; x < white.x + white.w; ++x) {
                 const Control* hit = g.rt().hitTest(g.map(), x, y);
-                if (!hit || hit->name() != p.grey || g.rt().cursorAt("Form7", x, y) != kHand) ++strays;
+                if (!hit || hit->name() != p.grey || g.rt().hoverAt("Form7", x, y).cursor != kHand) ++strays;
             }
         EXPECT_EQ(strays, 0) << "pixels of " << p.white << " not covered by " << p.grey;
 
@@ -94,7 +94,7 @@ TEST(Form7, ReachablePlaceUnloadsTheMapAndShowsItsScene) {
         g.showMap();
         if (!p.reachableAtLoad) g.write(p.grey, false);
         const Rect white = g.rect(p.white);
-        EXPECT_EQ(g.rt().cursorAt("Form7", white.x + white.w / 2, white.y + white.h / 2), kHand);
+        EXPECT_EQ(g.rt().hoverAt("Form7", white.x + white.w / 2, white.y + white.h / 2).cursor, kHand);
         g.play("click Form7." + s(p.white) +
                "\n"
                "expect Form7 unloaded\n"

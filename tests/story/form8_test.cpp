@@ -79,8 +79,8 @@ expect Form8.Label3.Visible false
     // Cursors: the cross-hair over the live monkey, the hand over the man,
     // the car and the corner words.
     const Runtime& rt = m.host.runtime();
-    EXPECT_EQ(rt.cursorAt("Form8", (6840 + 800) / 15, (3600 + 1000) / 15), 15);
-    EXPECT_EQ(rt.cursorAt("Form8", 8900 / 15, 7750 / 15), 11);
+    EXPECT_EQ(rt.hoverAt("Form8", (6840 + 800) / 15, (3600 + 1000) / 15).cursor, 15);
+    EXPECT_EQ(rt.hoverAt("Form8", 8900 / 15, 7750 / 15).cursor, 11);
 }
 
 // The whole visit as the story plays it: aim, shoot, find the cigars,

@@ -18,7 +18,8 @@ namespace {
 
 // A game with the merchant shown, as the map's "Obchodník" leaves it.
 struct Merchant : testing::StoryGame {
-    explicit Merchant(bool hippieHasCap = false) {
+    explicit Merchant(bool hippieHasCap = false, testing::Pictures pictures = testing::Pictures::None)
+        : StoryGame(gameScenes(), pictures) {
         if (hippieHasCap) rt().dispatch([&] { rt().scene("Form6").control("Image8").setVisible(true); });
         show("Form9");
     }
@@ -49,7 +50,7 @@ expect Form7 unloaded
 )");
     EXPECT_EQ(r.exitCode, 0) << r.message;
     // The house came up behind the merchant, not over him.
-    EXPECT_EQ(m.host.windows().topScene(), "Form9");
+    EXPECT_EQ(m.host.headless().topScene(), "Form9");
     // Pointers: the pinching hand on the vendor, the pointing hand on the
     // words, the plain arrow on the items, which have no hover text here.
     struct Spot {
@@ -61,11 +62,11 @@ expect Form7 unloaded
         {"Zavřít", 530, 504, 11}, {"agent", 145, 350, 0}, {"car, disabled", 128, 192, 0},
     };
     for (const auto& p : spots) {
-        EXPECT_EQ(m.host.runtime().cursorAt("Form9", p.x, p.y), p.cursor) << p.what;
-        EXPECT_EQ(m.host.runtime().toolTipAt("Form9", p.x, p.y), "") << p.what;
+        EXPECT_EQ(m.host.runtime().hoverAt("Form9", p.x, p.y).cursor, p.cursor) << p.what;
+        EXPECT_EQ(m.host.runtime().hoverAt("Form9", p.x, p.y).toolTip, "") << p.what;
     }
     ASSERT_EQ(m.run("drag Form9.Image4 Form9.Image3\n").exitCode, 0);
-    EXPECT_EQ(m.host.runtime().cursorAt("Form9", 128, 192), 11) << "car, enabled";
+    EXPECT_EQ(m.host.runtime().hoverAt("Form9", 128, 192).cursor, 11) << "car, enabled";
 }
 
 // Each line one full period after the one before. The price and its end
@@ -276,7 +277,7 @@ wait 3000
 expect Form9.Label6.Visible true
 )");
     EXPECT_EQ(r.exitCode, 0) << r.message;
-    EXPECT_EQ(m.host.windows().topScene(), "Form2");
+    EXPECT_EQ(m.host.headless().topScene(), "Form2");
     r = m.run(R"(
 click Form2.Image2
 expect Form2 hidden
@@ -287,7 +288,7 @@ wait 3000
 expect Form9.Label3.Visible true
 )");
     EXPECT_EQ(r.exitCode, 0) << r.message;
-    EXPECT_EQ(m.host.windows().topScene(), "Form9");
+    EXPECT_EQ(m.host.headless().topScene(), "Form9");
 
     // A house window closed by its close box is loaded again, and hidden.
     Merchant closed;
@@ -321,8 +322,7 @@ TEST(Merchant, EachMomentChangesThePicture) {
                                 ? (std::filesystem::temp_directory_path() / ("az-form9-" + std::to_string(::getpid()))).string()
                                 : testing::testOutput();
     std::filesystem::create_directories(out);
-    Merchant m;
-    m.withPictures();
+    Merchant m(false, testing::Pictures::Game);
     const char* moments[][2] = {
         {"load", ""},
         {"1", "click Form9.Image3\n"},

@@ -22,11 +22,14 @@
 #include <tuple>
 #include <vector>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
+#include "runtime/headless_window_system.h"
 #include "runtime/painter.h"
 #include "runtime/text.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
+#include "script/script.h"
+#include "support/host_options.h"
 
 namespace az {
 namespace {
@@ -143,22 +146,24 @@ struct Row {
 
 // Plays scripts headless, measuring the labels of the shown story scenes
 // after every input and every timer tick.
-class MeasuringHost : public HeadlessHost {
+struct GamePictures {
+    Catalogue pictures{AZ_ASSET_DIR};
+};
+
+class MeasuringHost : private GamePictures, public Host {
 public:
     explicit MeasuringHost(std::map<std::tuple<std::string, std::string, std::string>, Row>& rows)
-        : HeadlessHost(gameScenes()), rows_(rows), pictures_(AZ_ASSET_DIR) {
-        runtime().setPictures(&pictures_);
-    }
+        : Host(gameScenes(), testing::paintedWith(&pictures)), rows_(rows) {}
     void wait(int64_t ms) override {
         const int64_t end = clock().now() + ms;
         for (;;) {
             const auto due = runtime().nextDue();
             if (!due || *due > end) break;
-            runtime().advanceTo(clock(), std::max(*due, clock().now()));
+            advanceTo(runtime(), manualClock(), std::max(*due, clock().now()));
             measureAll();
             if (runtime().ended()) return;
         }
-        runtime().advanceTo(clock(), end);
+        advanceTo(runtime(), manualClock(), end);
         measureAll();
     }
     void settle() override { measureAll(); }
@@ -221,7 +226,6 @@ private:
     }
 
     std::map<std::tuple<std::string, std::string, std::string>, Row>& rows_;
-    Catalogue pictures_;
     std::set<std::string> seen_;
 };
 

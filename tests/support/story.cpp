@@ -14,7 +14,22 @@ std::string shot(const std::string& scene, const std::string& name) {
     return dir.empty() ? "" : "screenshot " + scene + " " + dir + "/" + name + ".png\n";
 }
 
-StoryGame::StoryGame(std::vector<SceneDef> defs) : host(std::move(defs)) {}
+namespace {
+
+std::unique_ptr<Catalogue> picturesFor(Pictures p) {
+    if (p == Pictures::None || (p == Pictures::ForShots && testOutput().empty())) return nullptr;
+    return std::make_unique<Catalogue>(AZ_ASSET_DIR);
+}
+
+HostOptions withPictures(HostOptions o, PictureSource* pictures) {
+    o.pictures = pictures;
+    return o;
+}
+
+}  // namespace
+
+StoryGame::StoryGame(std::vector<SceneDef> defs, Pictures pictures, HostOptions options)
+    : pictures_(picturesFor(pictures)), host(std::move(defs), withPictures(std::move(options), pictures_.get())) {}
 
 void StoryGame::show(const std::string& scene) {
     rt().dispatch([&] { rt().scene(scene).show(); });
@@ -28,12 +43,6 @@ std::string StoryGame::play(const std::string& script) {
     std::string why = r.message;
     if (!rt().error().empty()) why += "\nrun-time error: " + rt().error();
     return why + "\nin the script:\n" + script;
-}
-
-void StoryGame::withPictures() {
-    if (pictures_) return;
-    pictures_ = std::make_unique<Catalogue>(AZ_ASSET_DIR);
-    rt().setPictures(pictures_.get());
 }
 
 }  // namespace az::testing

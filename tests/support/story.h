@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/host.h"
 #include "assets/catalogue.h"
+#include "runtime/headless_window_system.h"
 #include "scenes/scenes.h"
-#include "script/headless.h"
+#include "script/script.h"
 
 namespace az::testing {
 
@@ -20,12 +22,21 @@ std::string testOutput();
 // NAME.png, or nothing when it is not set.
 std::string shot(const std::string& scene, const std::string& name);
 
+// What the story's scenes are painted with.
+enum class Pictures {
+    None,      // nothing: the tests that look at no picture
+    Game,      // the game's own
+    ForShots,  // the game's own when AZ_TEST_OUT asks for the pictures of shot()
+};
+
 class StoryGame {
     // Made before the host and gone after it: the runtime may paint with it.
     std::unique_ptr<Catalogue> pictures_;
 
 public:
-    explicit StoryGame(std::vector<SceneDef> defs = gameScenes());
+    // OPTIONS for the host, the pictures aside.
+    explicit StoryGame(std::vector<SceneDef> defs = gameScenes(), Pictures pictures = Pictures::None, HostOptions options = {});
+    explicit StoryGame(Pictures pictures) : StoryGame(gameScenes(), pictures) {}
 
     Runtime& rt() { return host.runtime(); }
     // A scene comes on screen as the story would bring it there.
@@ -35,15 +46,9 @@ public:
     // The same: empty when every expectation held, else what failed, the
     // run-time error if there was one, and the script.
     std::string play(const std::string& script);
-    // Paints with the game's own pictures.
-    void withPictures();
-    // The same, when AZ_TEST_OUT asks for the pictures of shot().
-    void picturesForShots() {
-        if (!testOutput().empty()) withPictures();
-    }
-    int cursor(const std::string& scene, int x, int y) { return rt().cursorAt(scene, x, y); }
+    int cursor(const std::string& scene, int x, int y) { return rt().hoverAt(scene, x, y).cursor; }
 
-    HeadlessHost host;
+    Host host;
 };
 
 }  // namespace az::testing

@@ -19,6 +19,8 @@ SHOWN_W = 457
 SHOWN_X = (W - SHOWN_W) // 2
 FRAMES = 19
 BAND_TOP, BAND_BOTTOM = 10, 50          # rows 10..49
+RIM = '#c0c0c0'
+RIM_SHADE = '#7c7c84'
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'art', '45-banner')
 
 
@@ -52,13 +54,20 @@ def frame(n):
     s.append(' <clipPath id="band"><rect x="6" y="%d" width="%d" height="%d"/></clipPath>'
              % (BAND_TOP, SHOWN_W - 12, BAND_BOTTOM - BAND_TOP))
     s.append('</defs>')
-    # still part: background and frame line
+    # still part: background, the silver rim of the plaque and the frame line
     s.append('<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H))
     s.append('<g transform="translate(%d,0)">' % SHOWN_X)
-    s.append('<rect x="2.5" y="2.5" width="%d" height="%d" rx="4" fill="none" stroke="#ffd21e" stroke-width="2"/>'
-             % (SHOWN_W - 5, H - 5))
-    s.append('<rect x="5" y="5" width="%d" height="%d" rx="2" fill="none" stroke="#04103f" stroke-width="1"/>'
-             % (SHOWN_W - 10, H - 10))
+    # The rim is the grey of the box the credits show the banner in, which
+    # shows in 2 rows above the picture and 3 below: rim and box read as one
+    # silver frame round the plaque.
+    s.append('<path d="M0 0 H%d V%d H0Z M4 3 V%d H%d V3Z" fill="%s" fill-rule="evenodd"/>'
+             % (SHOWN_W, H, H - 2, SHOWN_W - 4, RIM))
+    s.append('<rect x="3.5" y="2.5" width="%d" height="%d" fill="none" stroke="%s" stroke-width="1"/>'
+             % (SHOWN_W - 7, H - 4, RIM_SHADE))
+    s.append('<rect x="6" y="5" width="%d" height="%d" rx="4" fill="none" stroke="#ffd21e" stroke-width="2"/>'
+             % (SHOWN_W - 12, H - 10))
+    s.append('<rect x="8.5" y="7.5" width="%d" height="%d" rx="2" fill="none" stroke="#04103f" stroke-width="1"/>'
+             % (SHOWN_W - 17, H - 15))
     # moving part: lighter waves, kept inside the band
     s.append('<g clip-path="url(#band)">')
     s.append(' <path d="%s" fill="#6f9cff" fill-opacity="0.7"/>' % wave_path(p1, 30, 9, 7, 234))

@@ -132,26 +132,33 @@ def polygon(points):
 
 
 def caron(cx, base):
-    """A háček: a small V wedge whose tip sits `base` above the baseline...
-    in cap heights, centred on cx; its arms are thicker at the top."""
-    w, h, arm = 0.6, 0.3, 0.2
+    """A háček: an open V of two even arms whose point sits `base` above the
+    baseline (in cap heights), centred on cx."""
+    w, h, arm = 0.6, 0.26, 0.12
     top = base - h
-    return polygon([(cx - w / 2, top), (cx - w / 2 + arm, top), (cx, base - 0.46 * h),
-                    (cx + w / 2 - arm, top), (cx + w / 2, top), (cx + 0.07, base), (cx - 0.07, base)])
+    # the inner V runs parallel to the outer one, `arm` in from it
+    slope = math.hypot(w / 2, h) / (w / 2)
+    inner = arm * slope
+    return polygon([(cx - w / 2, top), (cx - w / 2 + arm * 1.25, top), (cx, base - inner),
+                    (cx + w / 2 - arm * 1.25, top), (cx + w / 2, top), (cx + 0.05, base), (cx - 0.05, base)])
 
 
 def acute(cx, base):
     """A čárka: a wedge rising to the right, thin at its foot."""
-    foot, head = (cx - 0.11, base), (cx + 0.14, base - 0.25)
+    foot, head = (cx - 0.1, base), (cx + 0.13, base - 0.23)
     ux, uy = head[0] - foot[0], head[1] - foot[1]
     n = math.hypot(ux, uy)
     px, py = -uy / n, ux / n
-    return polygon([(foot[0] + px * 0.04, foot[1] + py * 0.04), (head[0] + px * 0.1, head[1] + py * 0.1),
-                    (head[0] - px * 0.1, head[1] - py * 0.1), (foot[0] - px * 0.04, foot[1] - py * 0.04)])
+    return polygon([(foot[0] + px * 0.05, foot[1] + py * 0.05), (head[0] + px * 0.12, head[1] + py * 0.12),
+                    (head[0] - px * 0.12, head[1] - py * 0.12), (foot[0] - px * 0.05, foot[1] - py * 0.05)])
 
 
 ACCENTS = {'Á': ('A', acute), 'É': ('E', acute), 'Í': ('I', acute), 'Ř': ('R', caron), 'Ě': ('E', caron)}
-ACCENT_GAP = 0.07     # between the cap line and the accent, in cap heights
+# Between the top of the letter and the foot of its accent, in cap heights:
+# both faces grow by FACE_GROW, and between them a clear gap of about 1.5 px
+# at the menu's cap height (10 px). The letter's dark rim, drawn over the
+# accent's depth, keeps most of that gap dark.
+ACCENT_GAP = 0.045 + 0.045 + 0.16
 
 
 def letter(font, ch, sx):
@@ -159,8 +166,8 @@ def letter(font, ch, sx):
     base, mark = ACCENTS.get(ch, (ch, None))
     shape = transform(font.outline(base), affine(sx))
     if mark:
-        x0, _, x1, _ = bbox(shape)
-        shape += mark((x0 + x1) / 2 + (0.04 if mark is acute else 0.0), -1.0 - ACCENT_GAP)
+        x0, y0, x1, _ = bbox(shape)
+        shape += mark((x0 + x1) / 2 + (0.04 if mark is acute else 0.0), min(y0, -1.0) - ACCENT_GAP)
     return shape, font.advance(base) * sx
 
 
@@ -252,9 +259,11 @@ def comic_pad(scale):
     return (rim, rim, rim + DEPTH[0] * scale, rim + DEPTH[1] * scale)
 
 
-def comic_svg(text, shape, scale, width, height):
+def comic_svg(text, shape, scale, width, height, origin=None):
+    """The picture; origin is where the baseline starts (pixels), by default
+    the padded letters centred in the picture."""
     box = bbox(shape)
-    ox, oy = place(box, comic_pad, scale, width, height)
+    ox, oy = origin if origin else place(box, comic_pad, scale, width, height)
     top, bottom = oy - scale * 1.0, oy
     out = header(width, height, text, 'Comic Neue Bold')
     out += ['<defs>',
@@ -280,16 +289,62 @@ def comic_svg(text, shape, scale, width, height):
     return out
 
 
+# The menu's words as the menu shows them: picture file, word, and the
+# picture's place in the 382 pixel wide menu window (left, top, width,
+# height), top to bottom. Each word is drawn in its fixed picture so that
+# all four are centred on the window's middle with the same clear space
+# between one word and the next (outline and depth included).
+MENU = [('19-play.svg', 'HURÁ DO HRY', (104, 144, 166, 27)),
+        ('20-creators.svg', 'STVOŘITELÉ', (112, 200, 157, 33)),
+        ('18-settings.svg', 'NASTAVENÍ', (120, 272, 145, 24)),
+        ('21-exit.svg', 'EGZIT', (160, 328, 77, 24))]
+MENU_MIDDLE = 382 / 2.0
+MENU_MARGIN = 1.0
+
+
+def menu_layout(shapes):
+    """The largest cap height at which every word, centred on the menu's
+    middle, fits its picture with even space between the words; returns
+    (cap height, [baseline in the window of each word])."""
+    def baselines(scale):
+        l, t, r, b = comic_pad(scale)
+        words = []  # (highest top, lowest top, height) of each padded word
+        for _, text, (left, top, width, height) in MENU:
+            x0, y0, x1, y1 = bbox(shapes[text])
+            room = min(MENU_MIDDLE - left - l, left + width - r - MENU_MIDDLE) - MENU_MARGIN
+            tall = (y1 - y0) * scale + t + b
+            if (x1 - x0) * scale / 2 > room or tall > height - 2 * MENU_MARGIN:
+                return None
+            words.append((top + MENU_MARGIN, top + height - MENU_MARGIN - tall, tall))
+        # each top is the first top plus the words above and a gap each
+        above = lambda i, gap: sum(w[2] + gap for w in words[:i])
+        best = None
+        for k in range(0, 8001):
+            gap = k * 0.01
+            lo = max(w[0] - above(i, gap) for i, w in enumerate(words))
+            hi = min(w[1] - above(i, gap) for i, w in enumerate(words))
+            if lo <= hi and (best is None or hi - lo > best[0]):
+                best = (hi - lo, [(lo + hi) / 2 + above(i, gap) for i in range(len(words))])
+        if not best:
+            return None
+        # from the top of each padded word to its baseline
+        return [first + t - bbox(shapes[text])[1] * scale for (_, text, _), first in zip(MENU, best[1])]
+    lo, hi = 4.0, 40.0
+    for _ in range(40):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if baselines(mid) else (lo, mid)
+    return lo, baselines(lo)
+
+
 def comic_pictures():
     font = Font('Comic Neue')
-    menu = [('18-settings.svg', 'NASTAVENÍ', 145, 24), ('19-play.svg', 'HURÁ DO HRY', 166, 27),
-            ('20-creators.svg', 'STVOŘITELÉ', 157, 33), ('21-exit.svg', 'EGZIT', 77, 24)]
-    shapes = {text: comic_shape(text, font, MENU_SX) for _, text, _, _ in menu}
-    # One cap height for all four menu words: the largest that fits each.
-    scale = min(fit(bbox(shapes[text]), comic_pad, w, h, 1.0) for _, text, w, h in menu)
-    print('menu words: cap height %.2f px' % scale)
-    for name, text, w, h in menu:
-        write(name, comic_svg(text, shapes[text], scale, w, h))
+    shapes = {text: comic_shape(text, font, MENU_SX) for _, text, _ in MENU}
+    scale, lines = menu_layout(shapes)
+    print('menu words: cap height %.2f px, baselines %s' % (scale, ' '.join('%.2f' % y for y in lines)))
+    for (name, text, (left, top, w, h)), y in zip(MENU, lines):
+        x0, _, x1, _ = bbox(shapes[text])
+        origin = (MENU_MIDDLE - left - (x0 + x1) / 2 * scale, y - top)
+        write(name, comic_svg(text, shapes[text], scale, w, h, origin))
     text = 'O NĚKOLIK MINUT POZDĚJI ...'
     shape = comic_shape(text, font, CAPTION_SX)
     scale = fit(bbox(shape), comic_pad, 539, 76, 3.0)

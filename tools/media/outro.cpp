@@ -10,26 +10,31 @@
 namespace az::movie {
 namespace {
 
+// The movie is laid out in the 249 x 113 pixels of its player and drawn
+// three times as large, so that it stays sharp on screens of scale 2 and 3;
+// at scale 1 the player draws it smaller.
 constexpr int kWidth = 249;
 constexpr int kHeight = 113;
+constexpr int kZoom = 3;
 constexpr double kLength = 7.0;
 
-constexpr double kSaucerScale = 0.5;
-constexpr double kGroundX = 124.5, kGroundY = 62;  // the saucer's middle while it stands
-constexpr double kBoard = 1.9;                     // the green men go to the saucer
-constexpr double kBeamUp = 2.4, kAboard = 2.9;     // and rise in its beam
-constexpr double kLegsIn = 3.0, kLegsUp = 3.6;     // legs fold between these times
-constexpr double kAway = 5.0;                      // gone in the sky
-constexpr double kKonec = 5.2;                     // the last word comes up
+constexpr double kSaucerScale = 0.74;
+constexpr double kGroundX = 142, kGroundY = 47;  // the saucer's middle while it stands
+constexpr double kBoard = 0.8;                   // the green men go to the saucer
+constexpr double kBeamUp = 1.3, kAboard = 1.8;   // and rise in its beam
+constexpr double kLegsIn = 1.9, kLegsUp = 2.4;   // legs fold between these times
+constexpr double kAway = 3.4;                    // gone in the sky
+constexpr double kKonec = 3.6;                   // the last word comes up, and stays
 constexpr double kGoneX = 204, kGoneY = 12;
 
 // The farewell party: the agent in front at the left, the green men on
 // either side of the saucer (soles at these points, sizes as scales of
-// their pictures).
-constexpr double kAgentX = 30, kAgentY = 110, kAgentScale = 0.18;
-constexpr double kHelmetX = 64, kHelmetY = 97, kHelmetScale = 0.2;
-constexpr double kWalkerX = 196, kWalkerY = 97, kWalkerScale = 0.19;
-constexpr double kBeamX = kGroundX, kBeamTop = kGroundY + 8;  // under the belly
+// their pictures), each 80 pixels tall or more.
+constexpr double kAgentX = 24, kAgentY = 112, kAgentScale = 0.28;
+constexpr double kHelmetX = 74, kHelmetY = 104, kHelmetScale = 0.4;
+constexpr double kWalkerX = 216, kWalkerY = 104, kWalkerScale = 0.35;
+constexpr double kBeamX = kGroundX, kBeamTop = kGroundY + 16 * kSaucerScale;  // under the belly
+constexpr double kBeamFoot = kGroundY + 72 * kSaucerScale - 4;                // on the road
 
 struct Point {
     double x, y;
@@ -39,7 +44,7 @@ struct Point {
 Point position(double t, double& scale) {
     scale = kSaucerScale;
     Point p{kGroundX, kGroundY};
-    p.y -= 6.0 * smooth(t, kLegsIn, kLegsUp);  // rising on its engine
+    p.y -= 9.0 * smooth(t, kLegsIn, kLegsUp);  // rising on its engine
     if (t > kLegsUp) {
         const double u = clamp01((t - kLegsUp) / (kAway - kLegsUp));
         const double e = u * u;  // speeding up
@@ -52,12 +57,16 @@ Point position(double t, double& scale) {
 
 class Outro : public Movie {
 public:
-    explicit Outro(Pieces& pieces) : pieces_(pieces), site_(kWidth, kHeight) { pieces_["outro-site"].drawPlain(site_.cr()); }
+    explicit Outro(Pieces& pieces) : pieces_(pieces), site_(kWidth * kZoom, kHeight * kZoom) {
+        cairo_scale(site_.cr(), kZoom, kZoom);
+        pieces_["outro-site"].drawPlain(site_.cr());
+    }
 
-    MovieInfo info() const override { return {kWidth, kHeight, 15, kLength}; }
+    MovieInfo info() const override { return {kWidth * kZoom, kHeight * kZoom, 15, kLength}; }
 
     void draw(cairo_t* cr, double t) override {
         site_.paint(cr);
+        cairo_scale(cr, kZoom, kZoom);
         dust(cr, t);
         beam(cr, t);
         greenMen(cr, t);
@@ -147,7 +156,7 @@ private:
     static Place boarding(double t, double x, double y, double scale) {
         const double walk = smooth(t, kBoard, kBeamUp);
         const double rise = smooth(t, kBeamUp, kAboard);
-        Place p{lerp(x, kBeamX + (x < kBeamX ? -6 : 6), walk), lerp(y, kBeamTop + 6, rise)};
+        Place p{lerp(x, kBeamX + (x < kBeamX ? -10 : 10), walk), lerp(y, kBeamTop + 10, rise)};
         p.scale(scale * (1.0 - 0.7 * rise));
         p.alpha = 1.0 - smooth(t, kAboard - 0.25, kAboard);
         return p;
@@ -158,7 +167,7 @@ private:
         // The helmeted one hops along; his spring arm waves till he goes.
         Place helmet = boarding(t, kHelmetX, kHelmetY, kHelmetScale);
         const double hop = t > kBoard && t < kBeamUp ? std::abs(std::sin((t - kBoard) * 12.0)) : 0;
-        helmet.y -= 3.0 * hop;
+        helmet.y -= 5.0 * hop;
         helmet.anchorX = 0.403;
         helmet.anchorY = 0.963;
         pieces_["greenman-helmet"].draw(cr, helmet);
@@ -173,7 +182,7 @@ private:
 
         // The other rolls over on his wheels, waving from his cabin.
         Place walker = boarding(t, kWalkerX, kWalkerY, kWalkerScale);
-        walker.y -= 0.8 * std::abs(std::sin(t * 7.0)) * (t < kBeamUp);
+        walker.y -= 1.4 * std::abs(std::sin(t * 7.0)) * (t < kBeamUp);
         walker.anchorY = 0.957;
         const double w = walker.scaleX;
         Place hand{walker.x + (612 - 568) * w, walker.y + (294 - 467) * w};
@@ -190,12 +199,12 @@ private:
         const double on = smooth(t, kBoard + 0.2, kBeamUp) * (1.0 - smooth(t, kAboard, kLegsIn + 0.1));
         if (on <= 0) return;
         cairo_save(cr);
-        cairo_move_to(cr, kBeamX - 7, kBeamTop);
-        cairo_line_to(cr, kBeamX + 7, kBeamTop);
-        cairo_line_to(cr, kBeamX + 22, kGroundY + 36);
-        cairo_line_to(cr, kBeamX - 22, kGroundY + 36);
+        cairo_move_to(cr, kBeamX - 10, kBeamTop);
+        cairo_line_to(cr, kBeamX + 10, kBeamTop);
+        cairo_line_to(cr, kBeamX + 32, kBeamFoot);
+        cairo_line_to(cr, kBeamX - 32, kBeamFoot);
         cairo_close_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, kBeamTop, 0, kGroundY + 36);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, kBeamTop, 0, kBeamFoot);
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.97, 0.7, 0.75 * on);
         cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.9, 0.45, 0.25 * on);
         cairo_set_source(cr, g);
@@ -223,10 +232,10 @@ private:
         if (u <= 0 || u >= 1) return;
         for (int side = -1; side <= 1; side += 2) {
             for (int i = 0; i < 3; ++i) {
-                Place puff{kGroundX + side * (30 + u * 40 + i * 12), 94 - i * 3 - u * 6};
-                puff.scale(0.25 + 0.25 * u);
+                Place puff{kGroundX + side * (44 + u * 50 + i * 16), kBeamFoot - i * 4 - u * 8};
+                puff.scale(0.38 + 0.38 * u);
                 puff.alpha = (1.0 - u) * 0.9;
-                puff.scaleX = side * (0.25 + 0.25 * u);
+                puff.scaleX = side * (0.38 + 0.38 * u);
                 pieces_["smoke"].draw(cr, puff);
             }
         }

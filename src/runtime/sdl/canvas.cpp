@@ -6,6 +6,8 @@ SdlSurfacePtr wrapPixels(void* pixels, int w, int h, int stride) {
     return SdlSurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, stride, SDL_PIXELFORMAT_ARGB8888));
 }
 
+SdlSurfacePtr wrapImage(CursorImage& img) { return wrapPixels(img.argb.data(), img.w, img.h, img.w * 4); }
+
 bool blit(cairo_surface_t* canvas, SDL_Window* win) {
     SDL_Surface* target = SDL_GetWindowSurface(win);
     if (!target) return false;

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "runtime/picture.h"
+
 namespace az {
 
 // Gives back to SDL what it made for us.
@@ -28,6 +30,9 @@ using CairoPtr = std::unique_ptr<cairo_t, CairoFree>;
 // An SDL surface over pixels held elsewhere (0xAARRGGBB, premultiplied
 // or not as the source has them); it must go before they do.
 SdlSurfacePtr wrapPixels(void* pixels, int w, int h, int stride);
+
+// An SDL surface over a cursor or icon image; it must go before the image does.
+SdlSurfacePtr wrapImage(CursorImage& img);
 
 // Puts a painted canvas on a window's screen, pixel for pixel; false when
 // the window has no surface to show it on.

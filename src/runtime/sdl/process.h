@@ -1,7 +1,7 @@
 // What the game's process does about its surroundings: signals, the
-// programs it might start, the display it needs and the memory it shares
-// with the X server (a program linking this file makes every System V
-// shared memory segment it asks for its user's alone, see process.cpp).
+// programs it might start and the display it needs. The memory it shares
+// with the X server is its user's alone in the programs that link
+// private_shm.cpp (the game and the scenario driver).
 #pragma once
 
 #include <optional>

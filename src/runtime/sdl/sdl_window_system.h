@@ -1,5 +1,13 @@
 // The SDL2 window system: one window per loaded scene, input routed to the
 // runtime in client pixels, each scene painted by the painter and presented.
+// Its jobs lie in files of their own: the windows (sdl_window_system.cpp)
+// and their X11 hints (x11_hints.cpp), cursors and tooltips (pointer.cpp),
+// input translation (input.cpp), presentation (present.cpp), the event loop
+// (event_loop.cpp) and the benchmark's frame trace (frame_trace.cpp).
+//
+// The runtime is made with the window system and so after it: the window
+// system meets it in run(), runFor() and pump(), and holds it only while
+// one of them runs.
 #pragma once
 
 #include <SDL.h>
@@ -14,30 +22,31 @@
 #include "runtime/picture.h"
 #include "runtime/runtime.h"
 #include "runtime/sdl/canvas.h"
+#include "runtime/sdl/frame_trace.h"
 
 namespace az {
 
-class SdlWindowSystem : public WindowSystem {
-public:
-    SdlWindowSystem();
-    ~SdlWindowSystem() override;
-
-    void attach(Runtime& rt) { rt_ = &rt; }
-    // Cursors and icons come from the asset catalogue.
-    void setImageSource(std::function<std::optional<CursorImage>(int asset, int size)> f) { images_ = std::move(f); }
+struct SdlWindowOptions {
     // The display scale: windows are this many times their size in the
     // window table and painted at it; input comes back in logical pixels.
-    // Set before the first window.
-    void setScale(double s) { scale_ = s; }
-    double scale() const { return scale_; }
-    // Xft.dpi of the display's X resources, if the desktop sets it.
-    static std::optional<double> desktopDpi();
+    double scale = 1.0;
+    // Cursors and icons, from the asset catalogue; none: the arrow and the
+    // window system's default icon.
+    std::function<std::optional<CursorImage>(int asset, int size)> images;
     // Movies and banners: marks the windows whose frame is due as changed
     // and says in how many ms the next one is (0: none is coming).
-    void setFrameInterval(std::function<int()> f) { frameInterval_ = std::move(f); }
+    std::function<int(Runtime&)> frameInterval;
     // Work for time to spare once the first frame is on screen, before the
     // runtime's: true when it did some.
-    void setIdleWork(std::function<bool()> f) { idleWork_ = std::move(f); }
+    std::function<bool()> idleWork;
+};
+
+class SdlWindowSystem : public WindowSystem {
+public:
+    explicit SdlWindowSystem(SdlWindowOptions options = {});
+    ~SdlWindowSystem() override;
+
+    double scale() const { return scale_; }
 
     WindowId createWindow(const std::string& scene, const WindowDesc& w) override;
     void destroyWindow(WindowId id) override;
@@ -48,11 +57,11 @@ public:
 
     // Runs the game until it ends: sleeps in the event wait until the next
     // timer tick, frame or input, delivers it, repaints what changed.
-    void run(Clock& clock);
+    void run(Runtime& rt, Clock& clock);
     // Runs for a while (scripts in real windows), or until the game ends.
-    void runFor(Clock& clock, int64_t ms);
+    void runFor(Runtime& rt, Clock& clock, int64_t ms);
     // Handles what is pending without waiting and repaints.
-    void pump(Clock& clock) { runFor(clock, 0); }
+    void pump(Runtime& rt, Clock& clock) { runFor(rt, clock, 0); }
     // The SDL window of a scene's window, for tests; null when it has none.
     SDL_Window* sdlWindow(WindowId id) {
         Window* w = byId(id);
@@ -70,6 +79,11 @@ public:
     };
 
 private:
+    // Under Wayland a window just shown is painted again every
+    // kSettleFrameMs for kSettleMs.
+    static constexpr Uint64 kSettleMs = 400;
+    static constexpr int kSettleFrameMs = 50;
+
     struct Window {
         WindowId id = 0;
         std::string scene;
@@ -86,6 +100,7 @@ private:
         int x = 0, y = 0;  // logical pixels
         Uint32 since = 0;
         bool shown = false;
+        std::string tip;  // the tooltip shown
     };
 
     // A point of a scene's client area, in logical pixels; no scene when
@@ -104,13 +119,14 @@ private:
     void toFront(WindowId id);
     void markAllChanged();
 
+    // The runtime and the clock of the loop running now.
+    class Running;
     // The loop: paint what changed, sleep until something is due, handle it.
-    void step(Clock& clock, int64_t until);
+    void step(int64_t until);
     void repaintAll();
     // Marks the windows shown a moment ago changed; whether there are any.
     bool markSettling();
     void present(Window& w);
-    void trace(const std::string& scene);
 
     // Input, one kind of event each.
     void handle(const SDL_Event& ev);
@@ -125,32 +141,30 @@ private:
     // What the input does, on stderr when AZ_DEBUG_INPUT is set.
     void note(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
-    void updateCursor(const std::string& scene, int x, int y);
+    // The cursor ASSET over a point of a scene.
+    void updateCursor(int asset, const std::string& scene, int x, int y);
     SDL_Cursor* cursorOf(int asset);
     // Wakes at the tooltip's time, or brings it up; the wake time, at most `wake`.
     int64_t restingPointer(int64_t now, int64_t wake);
     void showToolTip(const std::string& text, SDL_Point at);
     void hideToolTip();
 
-    void applyX11Hints(SDL_Window* win);
-    static void centre(SDL_Window* win);
-
     Video video_;  // first: the windows and cursors below go before it
-    Runtime* rt_ = nullptr;
+    const double scale_;
+    const std::function<std::optional<CursorImage>(int, int)> images_;
+    const std::function<int(Runtime&)> frameInterval_;
+    const std::function<bool()> idleWork_;
+    Runtime* rt_ = nullptr;         // while a loop runs (Running)
+    const Clock* clock_ = nullptr;  // the same
     std::map<WindowId, Window> windows_;
     std::vector<WindowId> zorder_;  // bottom to top, as we raised them
     WindowId next_ = 1;
-    std::function<std::optional<CursorImage>(int, int)> images_;
-    std::function<int()> frameInterval_;
-    std::function<bool()> idleWork_;
     std::map<int, SdlCursorPtr> cursors_;  // by asset; null where it has none
     SdlCursorPtr arrow_;
     int currentCursor_ = -1;
-    double scale_ = 1.0;
     Rest rest_;
     SdlWindowPtr tip_;
-    const Clock* clock_ = nullptr;  // the loop's, for the trace
-    int traceFd_ = -1;
+    FrameTrace trace_;
     bool presented_ = false;  // a frame is on screen: idle time may do work ahead
     bool debugInput_ = false;
     bool onX11_ = false;
