@@ -46,7 +46,9 @@ public:
     MediaSystem(const MediaSystem&) = delete;
     MediaSystem& operator=(const MediaSystem&) = delete;
 
-    // Makes the components of the Movie, Midi and AniGif controls.
+    // Makes the components of the Movie, Midi and AniGif controls. The
+    // MediaSystem outlives every component it makes: it is made before the
+    // runtime that owns them, and goes after it.
     ComponentFactory factory();
     // Sets the factory on the runtime and remembers it for pump().
     void attach(Runtime& rt);
@@ -79,9 +81,6 @@ public:
     bool hasDevice() const;
     // The soundfont in use, empty before the first tune or when none.
     std::string soundfont() const;
-    // Game time mixed so far, in samples (offline bookkeeping).
-    int64_t mixedSamples() const;
-
     // Why the recording (MediaOptions::wavOut) stopped short: the file could
     // not be made, or a write failed (a full disk). It stops at the first
     // failure, which is not given to the log sink: whoever asked for the
@@ -93,16 +92,16 @@ public:
 
     // Where the one-line reports go (default: stderr with "agent-zaza: ").
     // Problems are what went wrong with a file or a device; notes are
-    // informational (which soundfont plays).
+    // informational (which soundfont plays). The sink is called until the
+    // MediaSystem is gone, also from the thread loading the soundfont.
     enum class LogLevel { Problem, Note };
     using LogSink = std::function<void(LogLevel, const std::string&)>;
     void setLogSink(LogSink sink);
 
-    struct Impl;
-
 private:
-    // Shared with the components, which may outlive the system itself.
-    std::shared_ptr<Impl> impl_;
+    // Its parts: the mixer, the sequencer and the components' animations.
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace az

@@ -157,12 +157,16 @@ constexpr const char* kChildVar = "AZ_BAD_FILES_GAME";
     try {
         Catalogue pictures((folder / "assets").string(), scale);
         pictures.setLogSink([&](const std::string& m) { report += "line " + m + "\n"; });
+        // Made after the game, whose clock it follows, and gone after the
+        // game's runtime with the components it made.
+        std::unique_ptr<MediaSystem> made;
         Game game;
         MediaOptions o;
         o.audio = MediaOptions::Audio::Offline;
         if (record) o.wavOut = (folder / "out.wav").string();
         if (fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) o.soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-        MediaSystem media(game.clock(), o);
+        made = std::make_unique<MediaSystem>(game.clock(), o);
+        MediaSystem& media = *made;
         media.setLogSink([&](MediaSystem::LogLevel l, const std::string& m) {
             if (l == MediaSystem::LogLevel::Problem) report += "line " + m + "\n";
         });

@@ -319,11 +319,14 @@ struct Played {
 // painting it every 100 ms; then unloads it. With WAV, records the sound.
 Played play(const fs::path& folder, const std::string& file, int ms, const fs::path& wav = {}, int w = 64, int h = 48) {
     Played p;
+    // Made after the host, whose clock it follows, and gone after the
+    // host's runtime with the components it made.
+    std::unique_ptr<MediaSystem> media;
     HeadlessHost host(movieScenes(file, w, h));
     MediaOptions o;
     o.audio = MediaOptions::Audio::Offline;
     o.wavOut = wav.string();
-    auto media = std::make_unique<MediaSystem>(host.clock(), o);
+    media = std::make_unique<MediaSystem>(host.clock(), o);
     media->setLogSink([&](MediaSystem::LogLevel l, const std::string& m) {
         if (l == MediaSystem::LogLevel::Problem) p.lines.push_back(m);
     });
