@@ -1,8 +1,9 @@
 // The media components: the MIDI control, the movie player and the animated
 // GIF banner, with the one audio output they share.
 //
-// MediaSystem owns the sound: a FluidSynth synthesiser for the tunes and the
-// movies' sound, mixed into one stream of 44100 Hz stereo. Two ways to run:
+// MediaSystem owns the sound: its mixer (mixer.h) mixes the sound sources,
+// the sequencer of the tunes (sequencer.h, a FluidSynth synthesiser) and the
+// playing movies, into one stream of 44100 Hz stereo. Two ways to run:
 //
 //  - Device: an SDL audio device pulls the mixed samples on its own thread.
 //    When no device can be opened the game runs on without sound, and the
