@@ -65,10 +65,6 @@ const Control* Scene::find(std::string_view n, int index) const {
     return nullptr;
 }
 
-Control* Scene::find(std::string_view n, int index) {
-    return const_cast<Control*>(static_cast<const Scene&>(*this).find(n, index));
-}
-
 const Control* Scene::frameOf(const Control& c) const {
     if (c.frameOrder < 0) return nullptr;
     return controls_[static_cast<size_t>(c.frameOrder)].get();
@@ -107,11 +103,50 @@ Runtime::Runtime(std::vector<SceneDef> defs, WindowSystem& ws, Clock& clock) : d
         for (const auto& p : problems) msg += "\n  " + p;
         throw std::logic_error(msg);
     }
-    for (const auto& d : defs_) {
+    for (size_t i = 0; i < defs_.size(); ++i) {
         auto s = std::make_unique<Scene>();
-        s->def_ = &d;
+        s->def_ = &defs_[i];
+        s->slot_ = i;
         scenes_.push_back(std::move(s));
-        for (const auto& h : d.handlers) handlers_[{d.desc.window.name, h.control, h.event}] = &h;
+    }
+    // Every name the handlers use becomes a place, once; validate() has
+    // made sure that each one is there.
+    handlers_.resize(defs_.size());
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        const auto& controls = defs_[i].desc.controls;
+        handlers_[i].assign((controls.size() + 1) * kEventKinds, nullptr);
+        for (HandlerBinding& h : defs_[i].handlers) {
+            resolve(h.steps, i);
+            if (h.control.empty()) {
+                handlerOf(i, nullptr, h.event) = &h;
+                continue;
+            }
+            for (size_t c = 0; c < controls.size(); ++c)
+                if (controls[c].name == h.control) handlers_[i][(c + 1) * kEventKinds + size_t(h.event)] = &h;
+        }
+    }
+}
+
+const HandlerBinding*& Runtime::handlerOf(size_t scene, const Control* c, EventKind ev) {
+    const size_t row = c ? c->order + 1 : 0;
+    return handlers_[scene][row * kEventKinds + size_t(ev)];
+}
+
+void Runtime::resolve(Target& t, size_t own) {
+    t.slot.scene = t.scene.empty() ? own : named(t.scene).slot_;
+    const auto& controls = defs_[t.slot.scene].desc.controls;
+    for (size_t c = 0; c < controls.size(); ++c)
+        if (controls[c].name == t.name && controls[c].index == t.index) t.slot.control = c;
+}
+
+void Runtime::resolve(Steps& steps, size_t own) {
+    for (Step& s : steps) {
+        if (s.target) resolve(*s.target, own);
+        if (s.test && s.test->target) resolve(*s.test->target, own);
+        s.sceneSlot = s.scene.empty() ? own : named(s.scene).slot_;
+        resolve(s.then, own);
+        resolve(s.otherwise, own);
+        for (Steps& list : s.cases) resolve(list, own);
     }
 }
 
@@ -122,7 +157,7 @@ std::string Runtime::programPath(std::string_view file) const {
     return folder_ + "/" + std::string(file);
 }
 
-SceneRef Runtime::scene(std::string_view name) { return SceneRef(*this, std::string(name)); }
+SceneRef Runtime::scene(std::string_view name) { return SceneRef(*this, named(name).slot_); }
 
 void Runtime::end() { throw ProgramEnd{}; }
 
@@ -132,10 +167,10 @@ std::vector<const Scene*> Runtime::scenes() const {
     return all;
 }
 
-const Scene& Runtime::loadHidden(std::string_view name) { return ensureLoaded(name); }
+const Scene& Runtime::loadHidden(std::string_view name) { return ensureLoaded(named(name).slot_); }
 
 void Runtime::showEntry(const Scene& s, const Control& list, int entry) {
-    Control& c = *slot(s.name()).controls_.at(list.order);
+    Control& c = *scenes_.at(s.slot_)->controls_.at(list.order);
     const int rows = std::max(1, (s.clientRect(c).h - 4) / kListItemHeight);
     if (entry < c.topIndex) c.topIndex = entry;
     if (entry >= c.topIndex + rows) c.topIndex = entry - rows + 1;
@@ -154,18 +189,20 @@ SceneState Runtime::state(std::string_view name) const {
     return s->state_;
 }
 
-bool Runtime::hasHandler(const std::string& scene, const std::string& control, EventKind ev) const {
-    return handlers_.count({scene, control, ev}) > 0;
+Scene* Runtime::shown(std::string_view name) {
+    for (auto& s : scenes_)
+        if (s->name() == name) return s->state_ == SceneState::Shown ? s.get() : nullptr;
+    return nullptr;
 }
 
-Scene& Runtime::slot(std::string_view name) {
+Scene& Runtime::named(std::string_view name) {
     for (auto& s : scenes_)
         if (s->name() == name) return *s;
     throw RuntimeError("no scene named " + std::string(name));
 }
 
 void Runtime::start(std::string_view first) {
-    dispatch([&] { show(first); });
+    dispatch([&] { show(named(first).slot_); });
 }
 
 void Runtime::dispatch(const std::function<void()>& f) {
@@ -211,9 +248,9 @@ void Runtime::finish(int code) {
 
 // ----------------------------------------------------------- lifecycle
 
-Scene& Runtime::ensureLoaded(std::string_view name) {
+Scene& Runtime::ensureLoaded(size_t scene) {
     if (ended_) throw ProgramEnd{};
-    Scene& s = slot(name);
+    Scene& s = *scenes_[scene];
     if (!s.isLoaded()) load(s);  // a scene that is loading is reached as it is
     return s;
 }
@@ -245,12 +282,12 @@ void Runtime::load(Scene& s) {
             c->component = factory_(s.name(), *c);
     }
 
-    raise(s, "", EventKind::Load, Event{});
+    raise(s, nullptr, EventKind::Load, Event{});
     if (s.generation_ == gen && s.isLoaded()) s.loading_ = false;
 }
 
-void Runtime::show(std::string_view name) {
-    Scene& s = ensureLoaded(name);
+void Runtime::show(size_t scene) {
+    Scene& s = ensureLoaded(scene);
     if (!s.isLoaded()) return;
     s.state_ = SceneState::Shown;
     ws_.showWindow(s.window_);
@@ -264,7 +301,7 @@ void Runtime::prepareNext(const Scene& s) {
     for (const HandlerBinding& h : s.def()->handlers)
         if (h.event == EventKind::Timer)
             for (const Step& step : h.steps)
-                if (step.op == Step::ShowScene && !step.scene.empty()) prepareShown(*pictures_, slot(step.scene).def()->desc);
+                if (step.op == Step::ShowScene && !step.scene.empty()) prepareShown(*pictures_, defs_[step.sceneSlot].desc);
 }
 
 bool Runtime::warmUp() {
@@ -276,20 +313,20 @@ bool Runtime::warmUp() {
     return pictures_ && pictures_->warmUp();
 }
 
-void Runtime::hide(std::string_view name) {
-    Scene& s = ensureLoaded(name);
+void Runtime::hide(size_t scene) {
+    Scene& s = ensureLoaded(scene);
     if (!s.isLoaded()) return;
     s.state_ = SceneState::Hidden;
     ws_.hideWindow(s.window_);
-    if (press_ && press_->scene == s.name()) press_.reset();
+    if (press_ && press_->scene == s.slot_) press_.reset();
 }
 
-void Runtime::unload(std::string_view name) {
-    Scene& s = slot(name);
+void Runtime::unload(size_t scene) {
+    Scene& s = *scenes_[scene];
     if (!s.isLoaded() || s.unloading_) return;
     s.unloading_ = true;
     try {
-        raise(s, "", EventKind::Unload, Event{});
+        raise(s, nullptr, EventKind::Unload, Event{});
     } catch (...) {
         s.unloading_ = false;
         throw;
@@ -299,8 +336,8 @@ void Runtime::unload(std::string_view name) {
 }
 
 void Runtime::destroy(Scene& s) {
-    if (drag_ && drag_->scene == s.name()) drag_.reset();  // ends without a drop
-    if (press_ && press_->scene == s.name()) press_.reset();
+    if (drag_ && drag_->sceneSlot == s.slot_) drag_.reset();  // ends without a drop
+    if (press_ && press_->scene == s.slot_) press_.reset();
     s.controls_.clear();  // timers with their pending ticks, components, controls
     s.focus_ = -1;
     ws_.destroyWindow(s.window_);
@@ -309,11 +346,11 @@ void Runtime::destroy(Scene& s) {
     s.loading_ = false;
 }
 
-void Runtime::raise(Scene& s, const std::string& control, EventKind ev, const Event& e) {
-    auto it = handlers_.find({s.name(), control, ev});
-    if (it == handlers_.end()) return;
-    const HandlerBinding& h = *it->second;
-    const SceneRef me(*this, s.name());
+void Runtime::raise(Scene& s, const Control* c, EventKind ev, const Event& e) {
+    const HandlerBinding* found = handlerOf(s.slot_, c, ev);
+    if (!found) return;
+    const HandlerBinding& h = *found;
+    const SceneRef me(*this, s.slot_);
     if (h.fn)
         h.fn(*this, me, e);
     else
@@ -325,7 +362,7 @@ void Runtime::changed(const Scene& s) {
 }
 
 void Runtime::closeBox(std::string_view scene) {
-    dispatch([&] { unload(scene); });
+    dispatch([&] { unload(named(scene).slot_); });
 }
 
 // --------------------------------------------------------------- timers
@@ -380,9 +417,7 @@ void Runtime::deliverDueTicks() {
         // Periods missed while the game was busy collapse into this one tick.
         t.nextDue = due + iv;
         if (t.nextDue <= now) t.nextDue = due + iv * ((now - due) / iv + 1);
-        std::string scene = d->scene->name();
-        std::string name = t.name();
-        dispatch([&] { raise(slot(scene), name, EventKind::Timer, Event{}); });
+        dispatch([&] { raise(*d->scene, &t, EventKind::Timer, Event{}); });
     }
 }
 
@@ -459,16 +494,16 @@ void Runtime::mouseDown(std::string_view scene, int x, int y) {
     dispatch([&] {
         press_.reset();
         drag_.reset();
-        const Scene* s = find(scene);
-        if (!s || s->state_ != SceneState::Shown) return;
-        Scene& scene = slot(s->name());
+        Scene* s = shown(scene);
+        if (!s) return;
+        Scene& scene = *s;
         Control* c = hitTest(scene, x, y);
         if (c && c->p.dragMode == 1) {
             Rect r = s->clientRect(*c);
-            drag_ = Drag{s->name(), s->generation_, c->order, x - r.x, y - r.y, s->name(), x, y, r.w, r.h};
+            drag_ = Drag{s->name(), s->slot_, s->generation_, c->order, x - r.x, y - r.y, s->name(), x, y, r.w, r.h};
             return;
         }
-        press_ = Press{s->name(), s->generation_, c ? std::optional<size_t>(c->order) : std::nullopt, false, {}};
+        press_ = Press{s->slot_, s->generation_, c ? std::optional<size_t>(c->order) : std::nullopt, false, {}};
         if (!c) return;
         // A standard control takes the keyboard focus when pressed.
         if (scene.canFocus(*c)) setFocus(scene, c);
@@ -515,9 +550,9 @@ void Runtime::dragThumb(Scene& s, Control& list, int y) {
 
 void Runtime::mouseWheel(std::string_view scene, int x, int y, int notches) {
     dispatch([&] {
-        const Scene* found = find(scene);
-        if (!found || found->state_ != SceneState::Shown || drag_) return;
-        Scene& s = slot(scene);
+        Scene* found = shown(scene);
+        if (!found || drag_) return;
+        Scene& s = *found;
         Control* c = hitTest(s, x, y);
         if (!c || c->kind() != ControlKind::ListBox) return;
         const Rect r = s.clientRect(*c);
@@ -531,8 +566,9 @@ void Runtime::mouseWheel(std::string_view scene, int x, int y, int notches) {
 }
 
 void Runtime::mouseMove(std::string_view sceneUnderPointer, int x, int y) {
-    if (press_ && press_->thumbGrab && press_->scene == sceneUnderPointer && press_->order) {
-        Scene& s = slot(press_->scene);
+    if (press_ && press_->thumbGrab && press_->order) {
+        Scene& s = *scenes_[press_->scene];
+        if (s.name() != sceneUnderPointer) return;
         if (s.state_ == SceneState::Shown && s.generation_ == press_->generation) dragThumb(s, *s.controls_[*press_->order], y);
         return;
     }
@@ -547,22 +583,23 @@ void Runtime::mouseUp(std::string_view sceneUnderPointer, int x, int y) {
         if (drag_) {
             Drag d = *drag_;
             drag_.reset();
-            Scene& src = slot(d.scene);
+            Scene& src = *scenes_[d.sceneSlot];
             if (!src.isLoaded() || src.generation_ != d.generation) return;
-            const Scene* target = find(sceneUnderPointer);
-            if (!target || target->state_ != SceneState::Shown) return;
+            Scene* target = shown(sceneUnderPointer);
+            if (!target) return;
             const Control* winner = hitTest(*target, x, y);
             Control* source = src.controls_[d.order].get();
             if (!winner || winner == source) return;
-            ControlRef sourceRef(*this, src.name(), source->name(), source->index());
-            raise(slot(target->name()), winner->name(), EventKind::DragDrop, Event{winner->index(), &sourceRef});
+            const ControlRef sourceRef(*this, ControlSlot{src.slot_, source->order});
+            raise(*target, winner, EventKind::DragDrop, Event{winner->index(), &sourceRef});
             return;
         }
         if (!press_) return;
         Press p = *press_;
         press_.reset();
-        if (p.scene != sceneUnderPointer || !p.order) return;
-        Scene& s = slot(p.scene);
+        if (!p.order) return;
+        Scene& s = *scenes_[p.scene];
+        if (s.name() != sceneUnderPointer) return;
         if (s.state_ != SceneState::Shown || s.generation_ != p.generation) return;
         if (p.onScrollBar) return;  // scrolling selects nothing
         Control* c = hitTest(s, x, y);
@@ -588,11 +625,11 @@ void Runtime::click(Scene& s, Control& c, int x, int y) {
         c.scrollIntoView(row, r);
         c.listIndex = row;
         changed(s);
-        raise(s, c.name(), EventKind::Click, Event{c.index(), nullptr});
+        raise(s, &c, EventKind::Click, Event{c.index(), nullptr});
         return;
     }
     case ControlKind::Label:
-    case ControlKind::Image: raise(s, c.name(), EventKind::Click, Event{c.index(), nullptr}); return;
+    case ControlKind::Image: raise(s, &c, EventKind::Click, Event{c.index(), nullptr}); return;
     default: return;  // frames and components swallow the click
     }
 }
@@ -613,7 +650,7 @@ void Runtime::moveListSelection(Scene& s, Control& list, int row) {
     if (row == list.listIndex) return;
     list.listIndex = row;
     // Each move of the selection by keyboard raises Click, as a click would.
-    raise(s, list.name(), EventKind::Click, Event{list.index(), nullptr});
+    raise(s, &list, EventKind::Click, Event{list.index(), nullptr});
 }
 
 // ------------------------------------------------------------ keyboard
@@ -649,9 +686,9 @@ std::vector<Control*> Runtime::optionGroup(const Scene& s, const Control& c) {
 
 void Runtime::keyDown(std::string_view scene, Key k) {
     dispatch([&] {
-        const Scene* found = find(scene);
-        if (!found || found->state_ != SceneState::Shown || drag_) return;
-        Scene& s = slot(scene);
+        Scene* found = shown(scene);
+        if (!found || drag_) return;
+        Scene& s = *found;
         Control* f = const_cast<Control*>(s.focused());
         if (k == Key::Tab || k == Key::ShiftTab) {
             const auto stops = tabStops(s);
@@ -711,27 +748,31 @@ void Runtime::keyDown(std::string_view scene, Key k) {
 
 // ------------------------------------------------------------ SceneRef
 
-ControlRef SceneRef::control(std::string_view name, int index) const { return ControlRef(*rt_, name_, std::string(name), index); }
+ControlRef SceneRef::control(std::string_view name, int index) const {
+    const auto& controls = rt_->defs_[scene_].desc.controls;
+    for (size_t c = 0; c < controls.size(); ++c)
+        if (controls[c].name == name && controls[c].index == index) return ControlRef(*rt_, ControlSlot{scene_, c});
+    throw RuntimeError("control not found: " + this->name() + "." + controlName(name, index));
+}
 
-bool SceneRef::visible() const { return rt_->ensureLoaded(name_).state() == SceneState::Shown; }
+const std::string& SceneRef::name() const { return rt_->defs_[scene_].desc.window.name; }
+
+bool SceneRef::visible() const { return rt_->ensureLoaded(scene_).state() == SceneState::Shown; }
 
 void SceneRef::setVisible(bool v) const {
     if (v)
-        rt_->show(name_);
+        rt_->show(scene_);
     else
-        rt_->hide(name_);
+        rt_->hide(scene_);
 }
 
 // ---------------------------------------------------------- ControlRef
 
-Control& ControlRef::resolve() const {
-    Scene& s = rt_->ensureLoaded(scene_);
-    Control* c = s.find(name_, index_);
-    if (!c) {
-        throw RuntimeError("control not found: " + scene_ + "." + controlName(name_, index_));
-    }
-    return *c;
-}
+const ControlDesc& ControlRef::design() const { return rt_->defs_[slot_.scene].desc.controls[slot_.control]; }
+
+const std::string& ControlRef::sceneName() const { return rt_->defs_[slot_.scene].desc.window.name; }
+
+Control& ControlRef::resolve() const { return *rt_->ensureLoaded(slot_.scene).controls_[slot_.control]; }
 
 template <class F>
 void ControlRef::write(F&& f) const {
@@ -742,7 +783,7 @@ void ControlRef::write(F&& f) const {
     // Writing what a control already shows changes nothing on screen; a
     // timer shows nothing at all.
     if (c.kind() == ControlKind::Timer || (c.p == before && c.items.size() == items)) return;
-    rt_->changed(rt_->ensureLoaded(scene_));
+    rt_->changed(rt_->ensureLoaded(slot_.scene));
 }
 
 bool ControlRef::visible() const { return resolve().p.visible; }
@@ -785,13 +826,13 @@ void ControlRef::addItem(std::string item) const {
 void ControlRef::set(std::string_view property, const Value& v) const {
     Control& c = resolve();
     if (!hasComponentProperty(c.kind(), property))
-        throw RuntimeError(scene_ + "." + c.displayName() + " has no property " + std::string(property));
+        throw RuntimeError(sceneName() + "." + c.displayName() + " has no property " + std::string(property));
     if (c.component) c.component->setProperty(property, v);
 }
 void ControlRef::call(std::string_view method) const {
     Control& c = resolve();
     if (!hasComponentMethod(c.kind(), method))
-        throw RuntimeError(scene_ + "." + c.displayName() + " has no method " + std::string(method));
+        throw RuntimeError(sceneName() + "." + c.displayName() + " has no method " + std::string(method));
     if (c.component) c.component->call(method);
 }
 

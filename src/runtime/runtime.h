@@ -5,8 +5,9 @@
 // - The Runtime owns every Scene for the whole run; a Scene owns its
 //   Controls, and a Control its media Component, from the scene's load to
 //   its unload. Nothing else creates or destroys them.
-// - Handlers reach scenes and controls by name only (SceneRef, ControlRef,
-//   steps); they never hold a Scene or a Control.
+// - Handlers reach scenes and controls through their places in the registry
+//   (SceneRef, ControlRef, the steps' resolved targets), never holding a
+//   Scene or a Control. Names are resolved once, when the Runtime is made.
 // - The window system, the painter, the media system, the scenario driver
 //   and the tests get const Scene and const Control pointers from find()
 //   and hitTest(). Such a pointer is good until the next event is
@@ -20,14 +21,12 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ranges>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "runtime/clock.h"
@@ -47,6 +46,7 @@ enum class SceneState { Unloaded, Hidden, Shown };
 const char* stateName(SceneState s);
 
 enum class EventKind { Load, Unload, Click, Timer, DragDrop };
+constexpr size_t kEventKinds = 5;
 const char* eventName(EventKind e);
 
 // The keys that standard controls answer to.
@@ -105,6 +105,8 @@ using ComponentFactory = std::function<std::unique_ptr<Component>(const std::str
 class Scene {
 public:
     const SceneDef* def() const { return def_; }
+    // Its place in the registry, for the whole run.
+    size_t slot() const { return slot_; }
     SceneState state() const { return state_; }
     // Counts loads: tells a rebuilt scene from the old one.
     uint64_t generation() const { return generation_; }
@@ -130,9 +132,9 @@ public:
 private:
     friend class Runtime;
     friend class ControlRef;
-    Control* find(std::string_view name, int index = -1);
 
     const SceneDef* def_ = nullptr;
+    size_t slot_ = 0;
     SceneState state_ = SceneState::Unloaded;
     bool loading_ = false;
     bool unloading_ = false;
@@ -181,7 +183,6 @@ public:
     const Scene* find(std::string_view name) const;
     SceneState state(std::string_view name) const;
     std::vector<const Scene*> scenes() const;
-    bool hasHandler(const std::string& scene, const std::string& control, EventKind ev) const;
 
     // --- input from the window system ---------------------------------
     // Coordinates are client pixels of the scene's window.
@@ -212,6 +213,7 @@ public:
     std::string toolTipAt(std::string_view scene, int x, int y) const;
     struct Drag {
         std::string scene;
+        size_t sceneSlot = 0;
         uint64_t generation = 0;
         size_t order = 0;
         int offsetX = 0, offsetY = 0;
@@ -244,18 +246,26 @@ public:
 private:
     friend class SceneRef;
     friend class ControlRef;
-    Scene& ensureLoaded(std::string_view name);
-    void show(std::string_view name);
-    void hide(std::string_view name);
-    void unload(std::string_view name);
+    Scene& ensureLoaded(size_t scene);
+    void show(size_t scene);
+    void hide(size_t scene);
+    void unload(size_t scene);
     void prepareNext(const Scene& s);
     void setTimerEnabled(Control& t, bool on);
     Control* hitTest(Scene& s, int x, int y);
 
-    Scene& slot(std::string_view name);
+    // The scene of a name that comes from outside (input, scripts): the one
+    // place a scene is looked up by name.
+    Scene& named(std::string_view name);
+    // The scene of that name when it is shown, else null.
+    Scene* shown(std::string_view name);
+    void resolve(Steps& steps, size_t own);
+    void resolve(Target& t, size_t own);
     void load(Scene& s);
     void destroy(Scene& s);
-    void raise(Scene& s, const std::string& control, EventKind ev, const Event& e);
+    // Raises the event of the control (null: of the scene itself) when a
+    // handler is bound to it.
+    void raise(Scene& s, const Control* c, EventKind ev, const Event& e);
     void run(const Steps& steps, const SceneRef& me, const Event& e);
     bool holds(const Test& t, const SceneRef& me, const Event& e);
     void click(Scene& s, Control& c, int x, int y);
@@ -269,7 +279,10 @@ private:
 
     std::vector<SceneDef> defs_;
     std::vector<std::unique_ptr<Scene>> scenes_;
-    std::map<std::tuple<std::string, std::string, EventKind>, const HandlerBinding*> handlers_;
+    // Per scene, the handler of each event of the scene and of each of its
+    // controls (an array's elements share theirs): see handlerOf().
+    std::vector<std::vector<const HandlerBinding*>> handlers_;
+    const HandlerBinding*& handlerOf(size_t scene, const Control* c, EventKind ev);
     WindowSystem& ws_;
     Clock& clock_;
     ComponentFactory factory_;
@@ -284,7 +297,7 @@ private:
     uint64_t timerStarts_ = 0;  // counts timer starts, to order ticks due together
 
     struct Press {
-        std::string scene;
+        size_t scene = 0;
         uint64_t generation = 0;
         std::optional<size_t> order;   // the control pressed, none for the background
         bool onScrollBar = false;      // a list box's scroll bar: no selection, no Click
@@ -301,27 +314,30 @@ private:
     static std::vector<Control*> optionGroup(const Scene& s, const Control& c);
 };
 
-// A scene as handlers reach it: every access gets or loads it.
+// A scene as handlers reach it, by its place in the registry: every access
+// gets or loads it.
 class SceneRef {
 public:
-    SceneRef(Runtime& rt, std::string name) : rt_(&rt), name_(std::move(name)) {}
+    SceneRef(Runtime& rt, size_t scene) : rt_(&rt), scene_(scene) {}
+    // The control of that name; a name the scene does not have is a failing
+    // operation.
     ControlRef control(std::string_view name, int index = -1) const;
-    void show() const { rt_->show(name_); }
-    void unload() const { rt_->unload(name_); }
+    void show() const { rt_->show(scene_); }
+    void unload() const { rt_->unload(scene_); }
     bool visible() const;
     void setVisible(bool v) const;
-    const std::string& name() const { return name_; }
+    const std::string& name() const;
+    size_t slot() const { return scene_; }
 
 private:
     Runtime* rt_;
-    std::string name_;
+    size_t scene_;
 };
 
-// A control as handlers reach it, by scene name, control name and index.
+// A control as handlers reach it, by its place: scene and control.
 class ControlRef {
 public:
-    ControlRef(Runtime& rt, std::string scene, std::string name, int index = -1)
-        : rt_(&rt), scene_(std::move(scene)), name_(std::move(name)), index_(index) {}
+    ControlRef(Runtime& rt, ControlSlot slot) : rt_(&rt), slot_(slot) {}
 
     bool visible() const;
     void setVisible(bool v) const;
@@ -342,18 +358,18 @@ public:
     void set(std::string_view property, bool b) const { set(property, Value(b)); }
     void call(std::string_view method) const;
 
-    const std::string& sceneName() const { return scene_; }
-    const std::string& name() const { return name_; }
-    int index() const { return index_; }
+    const std::string& sceneName() const;
+    const std::string& name() const { return design().name; }
+    int index() const { return design().index; }
 
 private:
+    const ControlDesc& design() const;
     Control& resolve() const;
     template <class F>
     void write(F&& f) const;
 
     Runtime* rt_;
-    std::string scene_, name_;
-    int index_;
+    ControlSlot slot_;
 };
 
 }  // namespace az

@@ -127,10 +127,9 @@ bool hasComponentMethod(ControlKind k, std::string_view method) { return listed(
 // ------------------------------------------------------------ running
 
 namespace {
-ControlRef refOf(Runtime& rt, const SceneRef& me, const Target& t) {
-    return ControlRef(rt, t.scene.empty() ? me.name() : t.scene, t.name, t.index);
-}
-SceneRef sceneOf(Runtime& rt, const SceneRef& me, const std::string& scene) { return scene.empty() ? me : rt.scene(scene); }
+// The targets and scenes are places already, resolved when the game started.
+ControlRef refOf(Runtime& rt, const SceneRef&, const Target& t) { return ControlRef(rt, t.slot); }
+SceneRef sceneOf(Runtime& rt, const SceneRef&, const Step& s) { return SceneRef(rt, s.sceneSlot); }
 }  // namespace
 
 bool Runtime::holds(const Test& t, const SceneRef& me, const Event& e) {
@@ -164,9 +163,9 @@ void Runtime::run(const Steps& steps, const SceneRef& me, const Event& e) {
         case Step::Set: refOf(*this, me, *s.target).set(s.text, s.value); break;
         case Step::SetFile: refOf(*this, me, *s.target).set(s.text, programPath(std::get<std::string>(s.value))); break;
         case Step::Call: refOf(*this, me, *s.target).call(s.text); break;
-        case Step::ShowScene: sceneOf(*this, me, s.scene).show(); break;
-        case Step::HideScene: sceneOf(*this, me, s.scene).setVisible(false); break;
-        case Step::UnloadScene: sceneOf(*this, me, s.scene).unload(); break;
+        case Step::ShowScene: sceneOf(*this, me, s).show(); break;
+        case Step::HideScene: sceneOf(*this, me, s).setVisible(false); break;
+        case Step::UnloadScene: sceneOf(*this, me, s).unload(); break;
         case Step::End: end();
         case Step::HideSource:
             if (!e.source) throw RuntimeError("no dragged control to hide in " + me.name());

@@ -14,12 +14,23 @@
 
 namespace az {
 
+// Where a named control lives once its name is resolved: its scene's place
+// in the registry and its own place in that scene's description.
+struct ControlSlot {
+    size_t scene = 0;
+    size_t control = 0;
+    bool operator==(const ControlSlot&) const = default;
+};
+
 // A control a step names: its scene (empty for the handler's own), its
 // design name and its element index in a control array.
 struct Target {
     std::string scene;
     std::string name;
     int index = -1;
+    // The control the name stands for, filled in once by the runtime when it
+    // starts; the steps never look a name up while the game runs.
+    ControlSlot slot;
 
     Target(const char* n, int i = -1) : name(n), index(i) {}
     Target(std::string n, int i = -1) : name(std::move(n)), index(i) {}
@@ -72,8 +83,9 @@ struct Step {
         Choose,      // the list entry selected picks one of the lists
     } op;
     std::optional<Target> target;
-    std::string scene;  // scene operations; empty for the handler's own
-    std::string text;   // caption, list entry, property or method name
+    std::string scene;     // scene operations; empty for the handler's own
+    size_t sceneSlot = 0;  // that scene's place in the registry, filled in at start
+    std::string text;      // caption, list entry, property or method name
     std::optional<VbColor> colour;
     std::optional<int> alignment;
     Value value;  // Set: the value; SetFile: the file name
