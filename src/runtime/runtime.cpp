@@ -286,7 +286,7 @@ void Runtime::load(Scene& s) {
             c->startSeq = ++timerStarts_;
         }
         if ((c->kind() == ControlKind::Movie || c->kind() == ControlKind::Midi || c->kind() == ControlKind::AniGif) && factory_)
-            c->component = factory_(s.name(), *c);
+            c->component = factory_(s, *c);
     }
 
     raise(s, nullptr, EventKind::Load, Event{});

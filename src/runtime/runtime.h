@@ -13,7 +13,9 @@
 //   and hitTest(). Such a pointer is good until the next event is
 //   dispatched: any handler may unload the scene and free its controls.
 //   They read through it; what they change goes through the Runtime's
-//   entry points (input, changed(), showEntry()).
+//   entry points (input, changed(), showEntry()). The media system keeps
+//   the Scene and the Control of a component it made for as long as the
+//   component lives: the Control owns it and takes it along.
 // - Pictures come from the PictureSource, which owns them for its own
 //   lifetime; a surface it hands out is borrowed for the one paint.
 #pragma once
@@ -96,7 +98,8 @@ struct RuntimeError : std::runtime_error {
 };
 
 // Makes the media component of a control when its scene loads.
-using ComponentFactory = std::function<std::unique_ptr<Component>(const std::string& scene, const Control& c)>;
+class Scene;
+using ComponentFactory = std::function<std::unique_ptr<Component>(const Scene& scene, const Control& c)>;
 
 // What the runtime is given with its scenes, for its whole life.
 struct RuntimeOptions {
