@@ -18,8 +18,8 @@ namespace {
 
 struct Game {
     Game()
-        : host(gameScenes(), testing::withComponents("/games/zaza", [this](const std::string& scene, const Control& c) {
-                   return std::make_unique<testing::Recorder>(log, scene + "." + c.name());
+        : host(gameScenes(), testing::withComponents("/games/zaza", [this](const Scene& scene, const Control& c) {
+                   return std::make_unique<testing::Recorder>(log, scene.name() + "." + c.name());
                })) {
         Runtime& rt = host.runtime();
         rt.start();

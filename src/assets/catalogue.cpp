@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 #include <zlib.h>
 
@@ -17,6 +16,7 @@
 #include "assets/gif.h"
 #include "assets/ids.h"
 #include "runtime/files.h"
+#include "runtime/optional_library.h"
 #include "runtime/scale.h"
 
 namespace az {
@@ -157,15 +157,14 @@ struct Rsvg {
 const Rsvg& rsvg() {
     static const Rsvg lib = [] {
         Rsvg r;
-        void* h = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            const char* e = dlerror();
-            r.error = e ? e : "librsvg-2.so.2 cannot be loaded";
+        static OptionalLibrary so("librsvg-2.so.2", OptionalLibrary::Unload::Never);
+        if (!so.loaded()) {
+            r.error = so.error();
             return r;
         }
-        r.newFromData = reinterpret_cast<decltype(r.newFromData)>(dlsym(h, "rsvg_handle_new_from_data"));
-        r.intrinsicSize = reinterpret_cast<decltype(r.intrinsicSize)>(dlsym(h, "rsvg_handle_get_intrinsic_size_in_pixels"));
-        r.renderDocument = reinterpret_cast<decltype(r.renderDocument)>(dlsym(h, "rsvg_handle_render_document"));
+        r.newFromData = so.function<decltype(r.newFromData)>("rsvg_handle_new_from_data");
+        r.intrinsicSize = so.function<decltype(r.intrinsicSize)>("rsvg_handle_get_intrinsic_size_in_pixels");
+        r.renderDocument = so.function<decltype(r.renderDocument)>("rsvg_handle_render_document");
         if (!r.newFromData || !r.intrinsicSize || !r.renderDocument) r.error = "librsvg-2.so.2 is too old (before 2.52)";
         return r;
     }();

@@ -15,9 +15,13 @@ namespace {
 
 class AniGif : public AnimatedComponent {
 public:
-    AniGif(ImplPtr m, const Control& c)
-        : m_(std::move(m)), back_(c.p.hasBackColor ? c.p.backColor : 0x00C0C0C0u), start_(m_->clock.now()) {
-        load(c.p.picture);
+    AniGif(const MediaParts& m, const Control& c, PictureSource* pictures)
+        : AnimatedComponent(m.animations),
+          clock_(m.clock),
+          log_(m.log),
+          back_(c.p.hasBackColor ? c.p.backColor : 0x00C0C0C0u),
+          start_(clock_.now()) {
+        load(c.p.picture, pictures);
     }
 
     void setProperty(std::string_view, const Value&) override {}
@@ -25,7 +29,7 @@ public:
 
     std::optional<Value> property(std::string_view name) const override {
         if (name == "FrameCount") return Value(int64_t(frames_.size()));
-        if (name == "Frame") return Value(int64_t(frameAt(m_->clock.now())));
+        if (name == "Frame") return Value(int64_t(frameAt(clock_.now())));
         return std::nullopt;
     }
 
@@ -37,7 +41,7 @@ public:
         cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
         cairo_paint(cr);
         if (!frames_.empty()) {
-            const int i = frameAt(m_->clock.now());
+            const int i = frameAt(clock_.now());
             paintPixels(cr, frames_[i], r.x + (r.w - w_) / 2, r.y + (r.h - h_) / 2);
             painted_ = i;
         }
@@ -75,15 +79,14 @@ private:
         return static_cast<int>(delays_.size()) - 1;
     }
 
-    void load(int asset) {
+    void load(int asset, PictureSource* pictures) {
         static const Animation none;
-        PictureSource* pictures = m_->pictures();
         const Animation& a = pictures ? pictures->animation(asset) : none;
         if (a.frames.empty()) {
-            m_->problem("banner: " + (a.problem.empty() ? "no pictures" : a.problem) + "; showing no banner");
+            log_.problem("banner: " + (a.problem.empty() ? "no pictures" : a.problem) + "; showing no banner");
             return;
         }
-        if (!a.problem.empty()) m_->problem("banner: " + a.problem);
+        if (!a.problem.empty()) log_.problem("banner: " + a.problem);
         frames_ = a.frames;
         delays_ = a.delaysMs;
         const Size logical = logicalSize(frames_.front());
@@ -94,7 +97,8 @@ private:
         if (cycle_ <= 0) cycle_ = 1;
     }
 
-    ImplPtr m_;
+    Clock& clock_;
+    const MediaLog& log_;
     VbColor back_;
     int64_t start_;
     int w_ = 0, h_ = 0;                     // logical pixels
@@ -106,6 +110,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Component> makeAniGif(ImplPtr m, const Control& c) { return std::make_unique<AniGif>(std::move(m), c); }
+std::unique_ptr<AnimatedComponent> makeAniGif(const MediaParts& m, const Control& c, PictureSource* pictures) {
+    return std::make_unique<AniGif>(m, c, pictures);
+}
 
 }  // namespace az

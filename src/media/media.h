@@ -1,8 +1,9 @@
 // The media components: the MIDI control, the movie player and the animated
 // GIF banner, with the one audio output they share.
 //
-// MediaSystem owns the sound: a FluidSynth synthesiser for the tunes and the
-// movies' sound, mixed into one stream of 44100 Hz stereo. Two ways to run:
+// MediaSystem owns the sound: its mixer (mixer.h) mixes the sound sources,
+// the sequencer of the tunes (sequencer.h, a FluidSynth synthesiser) and the
+// playing movies, into one stream of 44100 Hz stereo. Two ways to run:
 //
 //  - Device: an SDL audio device pulls the mixed samples on its own thread.
 //    When no device can be opened the game runs on without sound, and the
@@ -48,8 +49,10 @@ public:
     MediaSystem(const MediaSystem&) = delete;
     MediaSystem& operator=(const MediaSystem&) = delete;
 
-    // Makes the components of the Movie, Midi and AniGif controls: the
-    // runtime is given it when it is made.
+    // Makes the components of the Movie, Midi and AniGif controls. The
+    // MediaSystem outlives every component it makes: it is made before the
+    // runtime that owns them, and goes after it; the runtime is given
+    // it when it is made.
     ComponentFactory factory();
 
     // Offline (and device mode without a device): mixes the output up to
@@ -80,9 +83,6 @@ public:
     bool hasDevice() const;
     // The soundfont in use, empty before the first tune or when none.
     std::string soundfont() const;
-    // Game time mixed so far, in samples (offline bookkeeping).
-    int64_t mixedSamples() const;
-
     // Why the recording (MediaOptions::wavOut) stopped short: the file could
     // not be made, or a write failed (a full disk). It stops at the first
     // failure, which is not given to the log sink: whoever asked for the
@@ -94,16 +94,16 @@ public:
 
     // Where the one-line reports go (default: stderr with "agent-zaza: ").
     // Problems are what went wrong with a file or a device; notes are
-    // informational (which soundfont plays).
+    // informational (which soundfont plays). The sink is called until the
+    // MediaSystem is gone, also from the thread loading the soundfont.
     enum class LogLevel { Problem, Note };
     using LogSink = std::function<void(LogLevel, const std::string&)>;
     void setLogSink(LogSink sink);
 
-    struct Impl;
-
 private:
-    // Shared with the components, which may outlive the system itself.
-    std::shared_ptr<Impl> impl_;
+    // Its parts: the mixer, the sequencer and the components' animations.
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace az

@@ -16,7 +16,6 @@
 // decoder module loaded first if it is not yet: the scene shows at once with
 // the player's background, and the movie starts from its first frame when it
 // is there. Headless, it is opened at once, so runs are exact.
-#include <dlfcn.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 
 #include "media/internal.h"
 #include "media/movie_decoder.h"
+#include "runtime/optional_library.h"
 
 namespace az {
 
@@ -165,13 +165,13 @@ const DecoderModule& decoderModule() {
         const fs::path exe = executableFolder();
         fs::path file = exe / kMovieModule;
         if (!fs::exists(file, ec)) file = (exe / AZ_MODULES_FROM_BIN / kMovieModule).lexically_normal();
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* e = dlerror();
-            m.error = e ? e : file.string() + ": cannot be loaded";
+        // A movie may still be decoded while the process ends.
+        static OptionalLibrary so(file.string(), OptionalLibrary::Unload::Never);
+        if (!so.loaded()) {
+            m.error = so.error();
             return m;
         }
-        m.open = reinterpret_cast<OpenMovieFn>(dlsym(handle, kOpenMovieEntry));
+        m.open = so.function<OpenMovieFn>(kOpenMovieEntry);
         if (!m.open) m.error = file.string() + ": has no " + kOpenMovieEntry;
         return m;
     }();
@@ -246,7 +246,12 @@ std::optional<uint32_t> parseRgb(const std::string& s) {
 
 class MoviePlayer : public AnimatedComponent, public SoundSource {
 public:
-    MoviePlayer(ImplPtr m, const Control& c) : m_(std::move(m)), background_(parseRgb(c.p.movieBackground)) {}
+    MoviePlayer(const MediaParts& m, const Control& c)
+        : AnimatedComponent(m.animations),
+          clock_(m.clock),
+          mixer_(m.mixer),
+          log_(m.log),
+          background_(parseRgb(c.p.movieBackground)) {}
 
     ~MoviePlayer() override { stop(); }
 
@@ -270,7 +275,7 @@ public:
         if (name == "Showing") return Value(started_ ? baseName(path_) : std::string());
         if (name == "Playing") return Value(playing());
         if (name == "FrameNum") {
-            auto lock = m_->hold();
+            auto lock = mixer_.hold();
             if (movie_) {
                 movie_->advanceVideo(elapsed());
                 return Value(int64_t(movie_->frameNum()));
@@ -297,7 +302,7 @@ public:
             const double lw = movie_->width() * scale, lh = movie_->height() * scale;
             const int w = std::max(1, int(std::lround(lw * ds)));
             const int h = std::max(1, int(std::lround(lh * ds)));
-            auto lock = m_->hold();
+            auto lock = mixer_.hold();
             movie_->advanceVideo(elapsed());
             const std::vector<uint32_t>* px = movie_->picture(w, h);
             if (px) {
@@ -326,7 +331,7 @@ public:
         }
         tellTrouble();
         if (!movie_ || !started_) return false;
-        auto lock = m_->hold();
+        auto lock = mixer_.hold();
         movie_->advanceVideo(double(now - start_));
         if (movie_->frameNum() == painted_) return false;
         painted_ = movie_->frameNum();
@@ -337,7 +342,7 @@ public:
         // Looked for again soon while it is being opened.
         if (opening_) return later(now, kOpeningPollMs);
         if (!movie_ || !started_) return std::nullopt;
-        auto lock = m_->hold();
+        auto lock = mixer_.hold();
         auto t = movie_->nextFrameMs();
         if (!t) return std::nullopt;
         return later(start_, int64_t(std::clamp(std::ceil(*t), 0.0, 9.0e18)));
@@ -350,22 +355,22 @@ public:
 private:
     static constexpr int kOpeningPollMs = 5;
 
-    double elapsed() const { return double(m_->clock.now() - start_); }
+    double elapsed() const { return double(clock_.now() - start_); }
 
     bool playing() const {
         // Told to play and being opened: it will.
         if (opening_ && startWanted_) return true;
         if (!movie_ || !started_) return false;
-        auto lock = m_->hold();
+        auto lock = mixer_.hold();
         movie_->advanceVideo(elapsed());
         // The sound is decoded only as it is heard.
-        return !movie_->videoEnded() || (m_->listening() && !movie_->soundEnded());
+        return !movie_->videoEnded() || (mixer_.listening() && !movie_->soundEnded());
     }
 
     void load() {
         stop();
         if (path_.empty()) return;
-        if (m_->realTime()) {
+        if (mixer_.realTime()) {
             opening_ = std::make_unique<Opening>(path_);
             return;
         }
@@ -375,9 +380,9 @@ private:
 
     void opened(Opened o) {
         said_ = !o.why.empty();
-        if (said_) m_->problem("movie: " + path_ + ": " + o.why + (o.movie ? "; playing what is there" : "; showing no movie"));
+        if (said_) log_.problem("movie: " + path_ + ": " + o.why + (o.movie ? "; playing what is there" : "; showing no movie"));
         info_ = o.info;
-        auto lock = m_->hold();
+        auto lock = mixer_.hold();
         movie_ = std::move(o.movie);
     }
 
@@ -387,11 +392,11 @@ private:
             return;
         }
         if (!movie_ || started_) return;
-        m_->sync();
-        start_ = m_->clock.now();
+        mixer_.catchUp();
+        start_ = clock_.now();
         started_ = true;
         painted_ = -2;
-        m_->addSource(this);
+        mixer_.addSource(this);
     }
 
     void stop() {
@@ -399,12 +404,12 @@ private:
         opening_.reset();
         startWanted_ = false;
         if (started_) {
-            m_->sync();
-            m_->removeSource(this);
+            mixer_.catchUp();
+            mixer_.removeSource(this);
         }
         started_ = false;
         tellTrouble();
-        auto lock = m_->hold();
+        auto lock = mixer_.hold();
         movie_.reset();
     }
 
@@ -414,17 +419,17 @@ private:
         if (!movie_) return;
         std::string trouble;
         {
-            auto lock = m_->hold();
+            auto lock = mixer_.hold();
             trouble = movie_->takeProblem();
-            // Nobody listens once the media system is gone.
-            if (!m_->isLive()) return;
         }
         if (trouble.empty() || said_) return;
         said_ = true;
-        m_->problem("movie: " + path_ + ": " + trouble);
+        log_.problem("movie: " + path_ + ": " + trouble);
     }
 
-    ImplPtr m_;
+    Clock& clock_;
+    Mixer& mixer_;
+    const MediaLog& log_;
     std::optional<uint32_t> background_;
     std::string path_;
     // Touched by the audio thread through mixInto, under the media lock.
@@ -441,7 +446,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Component> makeMoviePlayer(ImplPtr m, const Control& c) { return std::make_unique<MoviePlayer>(std::move(m), c); }
+std::unique_ptr<AnimatedComponent> makeMoviePlayer(const MediaParts& m, const Control& c) {
+    return std::make_unique<MoviePlayer>(m, c);
+}
 
 SwfFile readSwfFile(std::string file) {
     SwfFile swf;

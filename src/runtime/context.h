@@ -19,9 +19,7 @@ public:
     void raise(const Control& c, EventKind ev) override { rt_.raise(s_, &c, ev, Event{c.index(), nullptr}); }
     int64_t now() const override { return rt_.clock_.now(); }
     uint64_t nextStart() override { return ++rt_.timerStarts_; }
-    std::unique_ptr<Component> component(const Control& c) override {
-        return rt_.factory_ ? rt_.factory_(s_.name(), c) : nullptr;
-    }
+    std::unique_ptr<Component> component(const Control& c) override { return rt_.factory_ ? rt_.factory_(s_, c) : nullptr; }
 
 private:
     Runtime& rt_;

@@ -13,7 +13,9 @@
 //   and hitTest(). Such a pointer is good until the next event is
 //   dispatched: any handler may unload the scene and free its controls.
 //   They read through it; what they change goes through the Runtime's
-//   entry points (input, changed()).
+//   entry points (input, changed()). The media system keeps
+//   the Scene and the Control of a component it made for as long as the
+//   component lives: the Control owns it and takes it along.
 // - A control reaches its scene and the runtime only through the
 //   ControlContext the runtime lends it for one call (runtime/control.h).
 // - Pictures come from the PictureSource, which owns them for its own
@@ -90,7 +92,8 @@ struct RuntimeError : std::runtime_error {
 };
 
 // Makes the media component of a control when its scene loads.
-using ComponentFactory = std::function<std::unique_ptr<Component>(const std::string& scene, const Control& c)>;
+class Scene;
+using ComponentFactory = std::function<std::unique_ptr<Component>(const Scene& scene, const Control& c)>;
 
 // What the runtime is given with its scenes, for its whole life.
 struct RuntimeOptions {

@@ -376,6 +376,50 @@ TEST_F(MidiPlayback, ReopeningStartsFromTheBeginning) {
     EXPECT_GT(w.tone(311.13, 1550, 1950), 5 * w.tone(440, 1550, 1950));
 }
 
+// The sequencer plays one control's tune at a time: a second control is
+// told it is busy, and what it is told to do leaves the tune playing alone.
+TEST_F(MidiPlayback, SecondControlFindsTheSequencerBusyAndLeavesTheTuneAlone) {
+    SceneDef jukebox = testScene("Jukebox");
+    jukebox.desc.controls = {midiControl("MMControl1").at(1200, 600, 3540, 330)};
+    jukebox.onLoad([](Runtime& rt, const SceneRef&, const Event&) {
+        ControlRef m = rt.scene("Jukebox").control("MMControl1");
+        m.set("FileName", rt.programPath("t1.mid"));
+        m.set("Command", std::string("Open"));
+        m.set("Command", std::string("Play"));
+    });
+    Stage st({menuScene("t1.mid", &ticks), jukebox});
+    st.start("Menu");
+    st.rt().dispatch([&] { st.rt().scene("Jukebox").show(); });
+    Component* menu = st.component("Menu", "MMControl1");
+    Component* second = st.component("Jukebox", "MMControl1");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(st.problems.size(), 1u);
+    EXPECT_EQ(st.problems[0], "music: the MIDI sequencer is busy; t1.mid is not played");
+    EXPECT_EQ(menu->property("Mode"), Value(std::string("Playing")));
+    EXPECT_EQ(second->property("Mode"), Value(std::string("Not open")));
+    for (const char* command : {"Stop", "Close"}) {
+        SCOPED_TRACE(command);
+        st.rt().dispatch([&] { st.rt().scene("Jukebox").control("MMControl1").set("Command", std::string(command)); });
+        st.wait(100);
+        EXPECT_EQ(st.media->currentTune(), "t1.mid");
+        EXPECT_EQ(menu->property("Mode"), Value(std::string("Playing")));
+    }
+    // The menu's tune closed, the second control has the sequencer.
+    st.rt().dispatch([&] { st.rt().scene("Menu").unload(); });
+    EXPECT_EQ(st.media->currentTune(), "");
+    st.rt().dispatch([&] {
+        ControlRef m = st.rt().scene("Jukebox").control("MMControl1");
+        m.set("Command", std::string("Open"));
+        m.set("Command", std::string("Play"));
+    });
+    EXPECT_EQ(second->property("Mode"), Value(std::string("Playing")));
+    EXPECT_EQ(st.media->currentTune(), "t1.mid");
+    EXPECT_EQ(st.problems.size(), 1u);
+    st.rt().dispatch([&] { st.rt().scene("Jukebox").unload(); });
+    EXPECT_EQ(st.media->currentTune(), "");
+}
+
 TEST_F(MidiPlayback, DefaultSoundfontIsTheBestInstalled) {
     ManualClock clock;
     MediaSystem media(clock);
@@ -603,11 +647,11 @@ TEST(GameFiles, TunesAndMoviesPlay) {
 struct DeviceStage {
     SteadyClock clock;
     HeadlessWindowSystem ws;
-    std::unique_ptr<MediaSystem> media;
-    std::unique_ptr<Runtime> rt;
     std::mutex mu;  // the loader reports from its own thread
     std::vector<std::string> problems;
     int ticks = 0;
+    std::unique_ptr<MediaSystem> media;
+    std::unique_ptr<Runtime> rt;
 
     explicit DeviceStage(const std::string& wavName, std::string soundfont = "", std::vector<SceneDef> more = {}) {
         spit(scratchDir() / "t1.mid", testTune());
@@ -872,8 +916,9 @@ TEST(Clock, HugeGameTimesKeepTheMediaClockInRange) {
                 c->property("FrameNum");
                 c->property("Frame");
             }
-        EXPECT_GE(st.media->mixedSamples(), last);
-        last = st.media->mixedSamples();
+        // The media's count of samples at that time.
+        EXPECT_GE(samplesAt(t), last);
+        last = samplesAt(t);
     }
     EXPECT_GT(last, 0);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "media/fluid.h"
 #include "media/internal.h"
 #include "support/bad_media.h"
 

@@ -37,8 +37,8 @@ struct Ending : ComponentLog, testing::StoryGame {
     static HostOptions recorded(ComponentLog& into, const std::string& folder) {
         HostOptions o;
         o.folder = folder;
-        o.components = [&into](const std::string& scene, const Control& c) {
-            return std::make_unique<testing::Recorder>(into.log, scene + "." + c.name(), true);
+        o.components = [&into](const Scene& scene, const Control& c) {
+            return std::make_unique<testing::Recorder>(into.log, scene.name() + "." + c.name(), true);
         };
         return o;
     }
