@@ -3,53 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "runtime/kinds.h"
-
 namespace az {
 
 namespace {
-
-using namespace kinds;
-using E = EventKind;
-constexpr VbColor face = sysColor(15), window = sysColor(5), text = sysColor(8), buttonText = sysColor(18);
-
-// The registry: one entry per kind, in the order of ControlKind.
-const std::vector<KindInfo>& registry() {
-    // clang-format off
-    static const std::vector<KindInfo> table = {
-        //  kind                       name            windowed container periodic picture backStyle back    fore        uses                        events               properties, methods
-        {ControlKind::Label,        "Label",        false, false, false, false, 1, face,   buttonText, use::enable | use::caption, {E::Click},              {}, {}, make<Label>},
-        {ControlKind::Image,        "Image",        false, false, false, true,  1, face,   buttonText, use::enable,                {E::Click, E::DragDrop}, {}, {}, make<Image>},
-        {ControlKind::Frame,        "Frame",        true,  true,  false, false, 1, face,   buttonText, use::enable,                {},                      {}, {}, make<Frame>},
-        {ControlKind::Shape,        "Shape",        false, false, false, false, 0, window, buttonText, use::enable,                {},                      {}, {}, make<Shape>},
-        {ControlKind::Line,         "Line",         false, false, false, false, 1, face,   buttonText, use::enable,                {},                      {}, {}, make<Line>},
-        {ControlKind::CheckBox,     "CheckBox",     true,  false, false, false, 1, face,   buttonText, use::enable | use::value,   {},                      {}, {}, make<CheckBox>},
-        {ControlKind::OptionButton, "OptionButton", true,  false, false, false, 1, face,   buttonText, use::enable | use::value,   {},                      {}, {}, make<OptionButton>},
-        {ControlKind::ListBox,      "ListBox",      true,  false, false, false, 1, window, text,       use::enable | use::entries, {E::Click},              {}, {}, make<ListBox>},
-        {ControlKind::Timer,        "Timer",        false, false, true,  false, 1, face,   buttonText, use::startStop,             {E::Timer},              {}, {}, make<Timer>},
-        {ControlKind::Movie,        "MoviePlayer",  true,  false, false, false, 1, face,   buttonText, use::enable,                {},
-            {"Movie"}, {"Play", "Stop"}, make<MoviePlayer>},
-        {ControlKind::Midi,         "MidiControl",  true,  false, false, false, 1, face,   buttonText, use::enable,                {},
-            {"Notify", "Wait", "Shareable", "DeviceType", "FileName", "Command"}, {}, make<MidiControl>},
-        {ControlKind::AniGif,       "AniGif",       true,  false, false, false, 1, face,   buttonText, use::enable,                {},                      {}, {}, make<AniGif>},
-    };
-    // clang-format on
-    return table;
-}
 
 bool listed(const std::vector<std::string_view>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
-
-bool KindInfo::has(EventKind e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
-
-const KindInfo& kindInfo(ControlKind k) {
-    const KindInfo& info = registry().at(static_cast<size_t>(k));
-    if (info.kind != k) throw std::logic_error("the registry of kinds is out of order");
-    return info;
-}
 
 const char* kindName(ControlKind k) { return kindInfo(k).name; }
 
@@ -65,33 +27,33 @@ VbColor ControlDesc::effectiveBackColor() const { return hasBackColor ? backColo
 
 VbColor ControlDesc::effectiveForeColor() const { return hasForeColor ? foreColor : kindInfo(kind).foreColor; }
 
-static ControlDesc entry(std::string name, ControlKind kind) {
+static ControlDesc make(std::string name, ControlKind kind) {
     ControlDesc d;
     d.name = std::move(name);
     d.kind = kind;
     return d;
 }
 
-ControlDesc label(std::string name) { return entry(std::move(name), ControlKind::Label); }
-ControlDesc image(std::string name) { return entry(std::move(name), ControlKind::Image); }
-ControlDesc frame(std::string name) { return entry(std::move(name), ControlKind::Frame); }
-ControlDesc shapeCtl(std::string name) { return entry(std::move(name), ControlKind::Shape); }
-ControlDesc line(std::string name) { return entry(std::move(name), ControlKind::Line); }
-ControlDesc checkBox(std::string name) { return entry(std::move(name), ControlKind::CheckBox); }
-ControlDesc optionButton(std::string name) { return entry(std::move(name), ControlKind::OptionButton); }
-ControlDesc listBox(std::string name) { return entry(std::move(name), ControlKind::ListBox); }
+ControlDesc label(std::string name) { return make(std::move(name), ControlKind::Label); }
+ControlDesc image(std::string name) { return make(std::move(name), ControlKind::Image); }
+ControlDesc frame(std::string name) { return make(std::move(name), ControlKind::Frame); }
+ControlDesc shapeCtl(std::string name) { return make(std::move(name), ControlKind::Shape); }
+ControlDesc line(std::string name) { return make(std::move(name), ControlKind::Line); }
+ControlDesc checkBox(std::string name) { return make(std::move(name), ControlKind::CheckBox); }
+ControlDesc optionButton(std::string name) { return make(std::move(name), ControlKind::OptionButton); }
+ControlDesc listBox(std::string name) { return make(std::move(name), ControlKind::ListBox); }
 ControlDesc timer(std::string name, unsigned intervalMs) {
-    ControlDesc d = entry(std::move(name), ControlKind::Timer);
+    ControlDesc d = make(std::move(name), ControlKind::Timer);
     d.interval = intervalMs;
     return d;
 }
-ControlDesc moviePlayer(std::string name) { return entry(std::move(name), ControlKind::Movie); }
+ControlDesc moviePlayer(std::string name) { return make(std::move(name), ControlKind::Movie); }
 ControlDesc midiControl(std::string name) {
-    ControlDesc d = entry(std::move(name), ControlKind::Midi);
+    ControlDesc d = make(std::move(name), ControlKind::Midi);
     d.visible = false;  // no on-screen presence
     return d;
 }
-ControlDesc aniGif(std::string name) { return entry(std::move(name), ControlKind::AniGif); }
+ControlDesc aniGif(std::string name) { return make(std::move(name), ControlKind::AniGif); }
 
 const std::vector<WindowDesc>& windowTable() {
     using B = Border;

@@ -5,7 +5,6 @@
 // keyboard focus. What a control does with them is its own.
 #include <algorithm>
 
-#include "runtime/context.h"
 #include "runtime/runtime.h"
 
 namespace az {

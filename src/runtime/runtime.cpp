@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/context.h"
 #include "runtime/kinds.h"
 #include "runtime/text.h"
 
