@@ -696,26 +696,39 @@ TEST(Registry, TheSixteenWindows) {
 
 // Each kind is made as its own class, and where the hit test, the painter
 // and the keyboard find it follows from that class and the registry.
+// The components' maker, telling which component each control asked for.
+struct AskedMaker final : ComponentMaker {
+    std::string asked;
+    std::unique_ptr<Component> movie(const Control&) override { return ask("movie"); }
+    std::unique_ptr<Component> midi(const Control&) override { return ask("midi"); }
+    std::unique_ptr<Component> aniGif(const Control&) override { return ask("aniGif"); }
+    std::unique_ptr<Component> ask(const char* what) {
+        asked += what;
+        return nullptr;
+    }
+};
+
 TEST(Kinds, TheRegistryMakesEachKindAsItsOwnClass) {
     using L = Layer;
     struct Case {
         ControlDesc desc;
         const char* name;
         Layer layer;
-        bool focusable, paints, component;
+        bool focusable, paints;
+        const char* component;  // the component it asks for, empty for none
     } cases[] = {
-        {label("K"), "Label", L::Graphic, false, true, false},
-        {image("K"), "Image", L::Graphic, false, true, false},
-        {frame("K"), "Frame", L::Windowed, false, true, false},
-        {shapeCtl("K"), "Shape", L::Never, false, true, false},
-        {line("K"), "Line", L::Never, false, true, false},
-        {checkBox("K"), "CheckBox", L::Windowed, true, true, false},
-        {optionButton("K"), "OptionButton", L::Windowed, true, true, false},
-        {listBox("K"), "ListBox", L::Windowed, true, true, false},
-        {timer("K", 100), "Timer", L::Never, false, false, false},
-        {moviePlayer("K"), "MoviePlayer", L::Windowed, false, true, true},
-        {midiControl("K"), "MidiControl", L::Never, false, false, true},
-        {aniGif("K"), "AniGif", L::Windowed, false, true, true},
+        {label("K"), "Label", L::Graphic, false, true, ""},
+        {image("K"), "Image", L::Graphic, false, true, ""},
+        {frame("K"), "Frame", L::Windowed, false, true, ""},
+        {shapeCtl("K"), "Shape", L::Never, false, true, ""},
+        {line("K"), "Line", L::Never, false, true, ""},
+        {checkBox("K"), "CheckBox", L::Windowed, true, true, ""},
+        {optionButton("K"), "OptionButton", L::Windowed, true, true, ""},
+        {listBox("K"), "ListBox", L::Windowed, true, true, ""},
+        {timer("K", 100), "Timer", L::Never, false, false, ""},
+        {moviePlayer("K"), "MoviePlayer", L::Windowed, false, true, "movie"},
+        {midiControl("K"), "MidiControl", L::Never, false, false, "midi"},
+        {aniGif("K"), "AniGif", L::Windowed, false, true, "aniGif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,10 +743,13 @@ TEST(Kinds, TheRegistryMakesEachKindAsItsOwnClass) {
         // What the hit test takes first, the painter paints above the rest.
         EXPECT_EQ(info.windowed, c.layer == L::Windowed || c.desc.kind == ControlKind::Midi);
         // Only list boxes keep entries, only timers tick, only component
-        // kinds hold a component.
+        // kinds hold a component, each the one of its kind.
         EXPECT_EQ(dynamic_cast<kinds::ListBox*>(made.get()) != nullptr, c.desc.kind == ControlKind::ListBox);
         EXPECT_EQ(dynamic_cast<kinds::Timer*>(made.get()) != nullptr, info.periodic);
-        EXPECT_EQ(dynamic_cast<kinds::ComponentControl*>(made.get()) != nullptr, c.component);
+        EXPECT_EQ(dynamic_cast<kinds::ComponentControl*>(made.get()) != nullptr, *c.component != 0);
+        AskedMaker maker;
+        made->makeComponent(maker);
+        EXPECT_EQ(maker.asked, c.component);
     }
 }
 

@@ -81,6 +81,18 @@ protected:
     ~ControlContext() = default;
 };
 
+// Makes the media components, told apart by the kinds that hold them: each
+// of those asks for its own (the media system is one).
+class ComponentMaker {
+public:
+    virtual std::unique_ptr<Component> movie(const Control& c) = 0;
+    virtual std::unique_ptr<Component> midi(const Control& c) = 0;
+    virtual std::unique_ptr<Component> aniGif(const Control& c) = 0;
+
+protected:
+    ~ComponentMaker() = default;
+};
+
 // Where and how the painter has a control draw itself.
 struct Canvas {
     cairo_t* cr = nullptr;
@@ -134,6 +146,9 @@ public:
     virtual void setEnabled(ControlContext&, bool on) { p.enabled = on; }
     // Its media component, for the kinds that have one.
     virtual Component* component() const { return nullptr; }
+    // The component of its kind, as the maker makes it; none for the kinds
+    // without one.
+    virtual std::unique_ptr<Component> makeComponent(ComponentMaker&) const { return nullptr; }
 
     // --- on screen
     virtual Layer layer() const { return Layer::Never; }

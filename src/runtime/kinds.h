@@ -190,6 +190,7 @@ private:
 class MoviePlayer : public ComponentControl {
 public:
     using ComponentControl::ComponentControl;
+    std::unique_ptr<Component> makeComponent(ComponentMaker& m) const override { return m.movie(*this); }
     Layer layer() const override { return Layer::Windowed; }
     void paint(const Canvas& c) const override;
 };
@@ -198,12 +199,14 @@ public:
 class MidiControl : public ComponentControl {
 public:
     using ComponentControl::ComponentControl;
+    std::unique_ptr<Component> makeComponent(ComponentMaker& m) const override { return m.midi(*this); }
     bool paints() const override { return false; }
 };
 
 class AniGif : public ComponentControl {
 public:
     using ComponentControl::ComponentControl;
+    std::unique_ptr<Component> makeComponent(ComponentMaker& m) const override { return m.aniGif(*this); }
     Layer layer() const override { return Layer::Windowed; }
     void paint(const Canvas& c) const override;
 };
