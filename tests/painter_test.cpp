@@ -100,7 +100,7 @@ TEST(Painter, FirstListedIsOnTopAndWindowedControlsAboveAll) {
         image("Under").at(75, 0, 150, 150).pic(2),
         listBox("List").at(600, 0, 300, 300),
         image("BelowList").at(600, 0, 300, 300).pic(3),  // listed after, but a list is windowed
-        shapeCtl("Box").at(900, 0, 300, 300).filled().back(0x00FF0000).border(0x00FF0000),
+        shapeCtl("Box").at(900, 0, 300, 300).opaque().back(0x00FF0000).border(0x00FF0000),
         image("UnderBox").at(900, 0, 300, 300).pic(1),
     });
     EXPECT_EQ(c.at(7, 5), kRed);      // Top covers Under where they overlap

@@ -6,6 +6,7 @@
 
 #include "app/host.h"
 #include "runtime/headless_window_system.h"
+#include "runtime/kinds.h"
 #include "script/script.h"
 
 namespace az {
@@ -589,7 +590,7 @@ TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
         rt.mouseUp("A", x, y);
     };
     const Scene& s = *rt.find("A");
-    EXPECT_EQ(s.find("L")->listIndex, -1);
+    EXPECT_EQ(dynamic_cast<const kinds::ListBox&>(*s.find("L")).listIndex(), -1);
     click(25, 5);
     click(5, 62);            // O2
     click(5, 82);            // C
@@ -693,6 +694,65 @@ TEST(Registry, TheSixteenWindows) {
     }
 }
 
+// Each kind is made as its own class, and where the hit test, the painter
+// and the keyboard find it follows from that class and the registry.
+// The components' maker, telling which component each control asked for.
+struct AskedMaker final : ComponentMaker {
+    std::string asked;
+    std::unique_ptr<Component> movie(const Control&) override { return ask("movie"); }
+    std::unique_ptr<Component> midi(const Control&) override { return ask("midi"); }
+    std::unique_ptr<Component> aniGif(const Control&) override { return ask("aniGif"); }
+    std::unique_ptr<Component> ask(const char* what) {
+        asked += what;
+        return nullptr;
+    }
+};
+
+TEST(Kinds, TheRegistryMakesEachKindAsItsOwnClass) {
+    using L = Layer;
+    struct Case {
+        ControlDesc desc;
+        const char* name;
+        Layer layer;
+        bool focusable, paints;
+        const char* component;  // the component it asks for, empty for none
+    } cases[] = {
+        {label("K"), "Label", L::Graphic, false, true, ""},
+        {image("K"), "Image", L::Graphic, false, true, ""},
+        {frame("K"), "Frame", L::Windowed, false, true, ""},
+        {shapeCtl("K"), "Shape", L::Never, false, true, ""},
+        {line("K"), "Line", L::Never, false, true, ""},
+        {checkBox("K"), "CheckBox", L::Windowed, true, true, ""},
+        {optionButton("K"), "OptionButton", L::Windowed, true, true, ""},
+        {listBox("K"), "ListBox", L::Windowed, true, true, ""},
+        {timer("K", 100), "Timer", L::Never, false, false, ""},
+        {moviePlayer("K"), "MoviePlayer", L::Windowed, false, true, "movie"},
+        {midiControl("K"), "MidiControl", L::Never, false, false, "midi"},
+        {aniGif("K"), "AniGif", L::Windowed, false, true, "aniGif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KindInfo& info = kindInfo(c.desc.kind);
+        EXPECT_EQ(info.kind, c.desc.kind);
+        EXPECT_STREQ(kindName(c.desc.kind), c.name);
+        const std::unique_ptr<Control> made = info.make(c.desc);
+        EXPECT_EQ(made->kind(), c.desc.kind);
+        EXPECT_EQ(made->layer(), c.layer);
+        EXPECT_EQ(made->focusable(), c.focusable);
+        EXPECT_EQ(made->paints(), c.paints);
+        // What the hit test takes first, the painter paints above the rest.
+        EXPECT_EQ(info.windowed, c.layer == L::Windowed || c.desc.kind == ControlKind::Midi);
+        // Only list boxes keep entries, only timers tick, only component
+        // kinds hold a component, each the one of its kind.
+        EXPECT_EQ(dynamic_cast<kinds::ListBox*>(made.get()) != nullptr, c.desc.kind == ControlKind::ListBox);
+        EXPECT_EQ(dynamic_cast<kinds::Timer*>(made.get()) != nullptr, info.periodic);
+        EXPECT_EQ(dynamic_cast<kinds::ComponentControl*>(made.get()) != nullptr, *c.component != 0);
+        AskedMaker maker;
+        made->makeComponent(maker);
+        EXPECT_EQ(maker.asked, c.component);
+    }
+}
+
 }  // namespace
 }  // namespace az
 
@@ -711,11 +771,12 @@ TEST(Repaint, OnlyWritesThatChangeSomethingMarkTheWindow) {
         {"hidden", [](Runtime& rt) { rt.scene("A").control("L").setVisible(false); }, true},
         {"enabled again", [](Runtime& rt) { rt.scene("A").control("L").setEnabled(true); }, false},
         {"timer started", [](Runtime& rt) { rt.scene("A").control("T").setEnabled(true); }, false},
+        {"entry added", [](Runtime& rt) { rt.scene("A").control("List").addItem("design"); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto a = scene("A");
-        a.desc.controls = {label("L").text("design"), timer("T", 3000).disabled()};
+        a.desc.controls = {label("L").text("design"), timer("T", 3000).disabled(), listBox("List")};
         Host h({a});
         Runtime& rt = h.runtime();
         rt.start("A");

@@ -15,6 +15,7 @@
 
 #include "app/host.h"
 #include "runtime/headless_window_system.h"
+#include "runtime/kinds.h"
 #include "script/script.h"
 
 namespace az {
@@ -254,17 +255,17 @@ expect Start.Hello.Caption "Ahoj"
 TEST(ListBox, TheThumbFollowsThePointerWhileHeld) {
     Game g;
     Runtime& rt = g.host.runtime();
-    const Control& list = g.control("Long");
+    const auto& list = dynamic_cast<const kinds::ListBox&>(g.control("Long"));
     // The thumb at the top of the track (18..39); held at its middle.
     rt.mouseDown("Start", 185, 28);
     for (int y = 28; y <= 120; y += 4) rt.mouseMove("Start", 185, y);  // beyond the bar: the end
-    EXPECT_EQ(list.topIndex, 13);
+    EXPECT_EQ(list.topIndex(), 13);
     rt.mouseMove("Start", 185, 28 + 21);  // half way down the track's free span
-    EXPECT_EQ(list.topIndex, 7);
+    EXPECT_EQ(list.topIndex(), 7);
     rt.mouseUp("Start", 185, 49);
     rt.mouseMove("Start", 185, 28);  // let go: it stays
-    EXPECT_EQ(list.topIndex, 7);
-    EXPECT_EQ(list.listIndex, -1);
+    EXPECT_EQ(list.topIndex(), 7);
+    EXPECT_EQ(list.listIndex(), -1);
     EXPECT_EQ(g.control("Hello").p.caption, "Ahoj");
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "assets/catalogue.h"
+#include "runtime/kinds.h"
 #include "runtime/painter.h"
 #include "runtime/scale.h"
 #include "runtime/sdl/sdl_window_system.h"
@@ -409,17 +410,17 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         SDL_PushEvent(&wheel);
         ws.pump(rt, clock);
         const Scene& late = *rt.find("late");
-        const Control& list = *late.find("List");
-        EXPECT_EQ(list.topIndex, 3) << k;
+        const auto& list = dynamic_cast<const kinds::ListBox&>(*late.find("List"));
+        EXPECT_EQ(list.topIndex(), 3) << k;
         // Its thumb, held and taken to the top of the track, shows the first row.
-        const ListLayout l = listLayout(list, late.clientRect(list));
+        const ListLayout l = list.layout(late.clientRect(list));
         ASSERT_GT(l.thumb.h, 0);
         const int tx = l.thumb.x + l.thumb.w / 2, ty = l.thumb.y + l.thumb.h / 2;
         moveTo(toDevice(tx, k), toDevice(ty, k));
         press();
         moveTo(toDevice(tx, k), toDevice(ty - (l.thumb.y - l.track.y), k));
         release();
-        EXPECT_EQ(list.topIndex, 0) << k;
+        EXPECT_EQ(list.topIndex(), 0) << k;
         SDL_DelEventWatch(countReleases, &releases);
     }
     XCloseDisplay(dpy);

@@ -18,6 +18,7 @@
 #include "extract.h"
 #include "po.h"
 #include "runtime/control.h"
+#include "runtime/kinds.h"
 #include "scenes/scenes.h"
 #include "support/caption_fit.h"
 
@@ -293,9 +294,9 @@ std::string misfit(const po::Text& t, const std::string& text, int listEntries) 
     case ControlKind::OptionButton: return lineMisfit(c.font, text, w - 16);
     case ControlKind::Frame: return lineMisfit(c.font, text, w - 8 - 2);
     case ControlKind::ListBox: {
-        Control list(c);
-        list.items.assign(static_cast<size_t>(listEntries), text);
-        return lineMisfit(c.font, text, listLayout(list, {0, 0, w, twipsToPx(c.height)}).rows.w - 2);
+        kinds::ListBox list(c);
+        for (int i = 0; i < listEntries; ++i) list.addItem(text);
+        return lineMisfit(c.font, text, list.layout({0, 0, w, twipsToPx(c.height)}).rows.w - 2);
     }
     default: return "shown by a " + std::string(kindName(c.kind)) + ", which has no room for words";
     }

@@ -77,18 +77,36 @@ MediaSystem::~MediaSystem() {
     parts_->mixer.finish();
 }
 
+namespace {
+
+// Makes the component a control of a media kind asks for, on its scene;
+// the animated ones join the animations.
+class Maker final : public ComponentMaker {
+public:
+    Maker(const MediaParts& parts, PictureSource* pictures, const Scene& scene)
+        : parts_(parts), pictures_(pictures), scene_(scene) {}
+    std::unique_ptr<Component> movie(const Control& c) override { return animated(makeMoviePlayer(parts_, c), c); }
+    std::unique_ptr<Component> midi(const Control& c) override { return makeMidiControl(parts_, c); }
+    std::unique_ptr<Component> aniGif(const Control& c) override { return animated(makeAniGif(parts_, c, pictures_), c); }
+
+private:
+    std::unique_ptr<Component> animated(std::unique_ptr<AnimatedComponent> a, const Control& c) {
+        parts_.animations.add(*a, scene_, c);
+        return a;
+    }
+
+    const MediaParts& parts_;
+    PictureSource* const pictures_;
+    const Scene& scene_;
+};
+
+}  // namespace
+
 ComponentFactory MediaSystem::factory() {
     Parts* p = parts_.get();
-    return [p](const Scene& scene, const Control& c) -> std::unique_ptr<Component> {
-        std::unique_ptr<AnimatedComponent> animated;
-        switch (c.kind()) {
-        case ControlKind::Midi: return makeMidiControl(p->components, c);
-        case ControlKind::Movie: animated = makeMoviePlayer(p->components, c); break;
-        case ControlKind::AniGif: animated = makeAniGif(p->components, c, p->pictures); break;
-        default: return nullptr;
-        }
-        p->animations.add(*animated, scene, c);
-        return animated;
+    return [p](const Scene& scene, const Control& c) {
+        Maker maker(p->components, p->pictures, scene);
+        return c.makeComponent(maker);
     };
 }
 
@@ -123,8 +141,8 @@ std::string MediaSystem::movieShowing(const Runtime& rt, const std::string& scen
     const Scene* s = rt.find(scene);
     if (!s || !s->isLoaded()) return {};
     const Control* c = s->find(control);
-    if (!c || !c->component) return {};
-    auto v = c->component->property("Showing");
+    if (!c || !c->component()) return {};
+    auto v = c->component()->property("Showing");
     if (!v) return {};
     if (const std::string* str = std::get_if<std::string>(&*v)) return *str;
     return {};

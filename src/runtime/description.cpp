@@ -1,58 +1,31 @@
 #include "runtime/description.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace az {
 
-const char* kindName(ControlKind k) {
-    switch (k) {
-    case ControlKind::Label: return "Label";
-    case ControlKind::Image: return "Image";
-    case ControlKind::Frame: return "Frame";
-    case ControlKind::Shape: return "Shape";
-    case ControlKind::Line: return "Line";
-    case ControlKind::CheckBox: return "CheckBox";
-    case ControlKind::OptionButton: return "OptionButton";
-    case ControlKind::ListBox: return "ListBox";
-    case ControlKind::Timer: return "Timer";
-    case ControlKind::Movie: return "MoviePlayer";
-    case ControlKind::Midi: return "MidiControl";
-    case ControlKind::AniGif: return "AniGif";
-    }
-    return "?";
+namespace {
+
+bool listed(const std::vector<std::string_view>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool isWindowed(ControlKind k) {
-    switch (k) {
-    case ControlKind::Frame:
-    case ControlKind::CheckBox:
-    case ControlKind::OptionButton:
-    case ControlKind::ListBox:
-    case ControlKind::Movie:
-    case ControlKind::Midi:
-    case ControlKind::AniGif: return true;
-    default: return false;
-    }
-}
+}  // namespace
 
-int ControlDesc::effectiveBackStyle() const {
-    if (backStyle >= 0) return backStyle;
-    return kind == ControlKind::Shape ? 0 : 1;
-}
+const char* kindName(ControlKind k) { return kindInfo(k).name; }
 
-VbColor ControlDesc::effectiveBackColor() const {
-    if (hasBackColor) return backColor;
-    switch (kind) {
-    case ControlKind::Shape:
-    case ControlKind::ListBox: return sysColor(5);
-    default: return sysColor(15);
-    }
-}
+bool isWindowed(ControlKind k) { return kindInfo(k).windowed; }
 
-VbColor ControlDesc::effectiveForeColor() const {
-    if (hasForeColor) return foreColor;
-    return kind == ControlKind::ListBox ? sysColor(8) : sysColor(18);
-}
+bool hasComponentProperty(ControlKind k, std::string_view property) { return listed(kindInfo(k).properties, property); }
+
+bool hasComponentMethod(ControlKind k, std::string_view method) { return listed(kindInfo(k).methods, method); }
+
+int ControlDesc::effectiveBackStyle() const { return backStyle >= 0 ? backStyle : kindInfo(kind).backStyle; }
+
+VbColor ControlDesc::effectiveBackColor() const { return hasBackColor ? backColor : kindInfo(kind).backColor; }
+
+VbColor ControlDesc::effectiveForeColor() const { return hasForeColor ? foreColor : kindInfo(kind).foreColor; }
 
 static ControlDesc make(std::string name, ControlKind kind) {
     ControlDesc d;

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "runtime/events.h"
 
 namespace az {
 
@@ -23,15 +27,56 @@ enum class ControlKind {
     AniGif,  // the animated GIF component
 };
 
+// Colours are &H00BBGGRR; &H800000nn names system colour nn.
+using VbColor = uint32_t;
+constexpr VbColor kSystemColor = 0x80000000u;
+constexpr VbColor sysColor(unsigned n) { return kSystemColor | n; }
+
+// The mouse pointer that shows the control's own mouse icon.
+constexpr int kCustomPointer = 99;
+
+struct ControlDesc;
+class Control;
+
+// What the steps may do to a control of a kind besides showing and hiding it.
+namespace use {
+constexpr unsigned enable = 1;     // enable and disable
+constexpr unsigned startStop = 2;  // start and stop (a timer)
+constexpr unsigned caption = 4;    // write its caption
+constexpr unsigned entries = 8;    // add entries, read the selected one
+constexpr unsigned value = 16;     // read its value
+}  // namespace use
+
+// One kind of control as the engine knows it: the registry holds one entry
+// per kind, and every question about a kind is answered here or by the
+// kind's own class.
+struct KindInfo {
+    ControlKind kind;
+    const char* name;
+    bool windowed;      // a window of its own: above labels, images, shapes and lines
+    bool container;     // holds other controls (a frame)
+    bool periodic;      // ticks at its interval, which it must have
+    bool showsPicture;  // its Picture is drawn in its rectangle
+    int backStyle;      // the defaults of what the design leaves out
+    VbColor backColor, foreColor;
+    unsigned uses;                                         // what the steps may do to it: use::
+    std::vector<EventKind> events;                         // the events a handler may be bound to
+    std::vector<std::string_view> properties;              // its component's properties the steps write
+    std::vector<std::string_view> methods;                 // and the methods they call
+    std::unique_ptr<Control> (*make)(const ControlDesc&);  // the run-time control
+    bool has(EventKind e) const;
+};
+const KindInfo& kindInfo(ControlKind k);
+
 const char* kindName(ControlKind k);
 
 // Windowed controls lie above labels, images, shapes and lines.
 bool isWindowed(ControlKind k);
 
-// Colours are &H00BBGGRR; &H800000nn names system colour nn.
-using VbColor = uint32_t;
-constexpr VbColor kSystemColor = 0x80000000u;
-constexpr VbColor sysColor(unsigned n) { return kSystemColor | n; }
+// Whether a component of the kind has the property or method, as the
+// steps set and call them.
+bool hasComponentProperty(ControlKind k, std::string_view property);
+bool hasComponentMethod(ControlKind k, std::string_view method);
 
 // Alignment of a label's text.
 namespace align {
@@ -94,7 +139,6 @@ struct ControlDesc {
     ControlDesc& text(std::string c) { caption = std::move(c); return *this; }
     ControlDesc& transparent() { backStyle = 0; return *this; }
     ControlDesc& opaque() { backStyle = 1; return *this; }
-    ControlDesc& filled() { backStyle = 1; return *this; }
     ControlDesc& back(VbColor c) { backColor = c; hasBackColor = true; return *this; }
     ControlDesc& fore(VbColor c) { foreColor = c; hasForeColor = true; return *this; }
     ControlDesc& align(int a) { alignment = a; return *this; }
@@ -105,7 +149,7 @@ struct ControlDesc {
     ControlDesc& withTag(std::string t) { tag = std::move(t); return *this; }
     ControlDesc& draggable() { dragMode = 1; return *this; }
     ControlDesc& tip(std::string t) { toolTip = std::move(t); return *this; }
-    ControlDesc& cursor(int asset) { mousePointer = 99; mouseIcon = asset; return *this; }
+    ControlDesc& cursor(int asset) { mousePointer = kCustomPointer; mouseIcon = asset; return *this; }
     ControlDesc& iconOnly(int asset) { mouseIcon = asset; return *this; }  // stored, no effect
     ControlDesc& figure(int s) { shape = s; return *this; }
     ControlDesc& border(VbColor c, int w = 1) { borderColor = c; borderWidth = w; return *this; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/kinds.h"
 #include "runtime/text.h"
 
 namespace az {
@@ -15,9 +16,9 @@ void prepareShown(PictureSource& pictures, const SceneDesc& d) {
     if (d.window.picture) pictures.prepareLater(d.window.picture);
     if (d.window.icon) pictures.prepareLater(d.window.icon);
     for (const ControlDesc& c : d.controls) {
-        if (c.kind == ControlKind::Image && c.visible && c.picture)
+        if (kindInfo(c.kind).showsPicture && c.visible && c.picture)
             pictures.prepareLater(c.picture, twipsToPx(c.width), twipsToPx(c.height));
-        if (c.mousePointer == 99 && c.mouseIcon) pictures.prepareLater(c.mouseIcon);
+        if (c.mousePointer == kCustomPointer && c.mouseIcon) pictures.prepareLater(c.mouseIcon);
     }
 }
 
@@ -35,28 +36,6 @@ const char* stateName(SceneState s) {
     return "?";
 }
 
-const char* eventName(EventKind e) {
-    switch (e) {
-    case EventKind::Load: return "Load";
-    case EventKind::Unload: return "Unload";
-    case EventKind::Click: return "Click";
-    case EventKind::Timer: return "Timer";
-    case EventKind::DragDrop: return "DragDrop";
-    }
-    return "?";
-}
-
-std::optional<Key> keyNamed(std::string_view n) {
-    static const std::pair<const char*, Key> names[] = {
-        {"space", Key::Space}, {"tab", Key::Tab},       {"shift+tab", Key::ShiftTab}, {"up", Key::Up},
-        {"down", Key::Down},   {"left", Key::Left},     {"right", Key::Right},        {"home", Key::Home},
-        {"end", Key::End},     {"pageup", Key::PageUp}, {"pagedown", Key::PageDown},
-    };
-    for (const auto& [name, k] : names)
-        if (n == name) return k;
-    return std::nullopt;
-}
-
 // ---------------------------------------------------------------- Scene
 
 const Control* Scene::find(std::string_view n, int index) const {
@@ -71,9 +50,7 @@ const Control* Scene::frameOf(const Control& c) const {
 }
 
 bool Scene::canFocus(const Control& c) const {
-    if (c.kind() != ControlKind::CheckBox && c.kind() != ControlKind::OptionButton && c.kind() != ControlKind::ListBox)
-        return false;
-    if (!c.p.visible || !c.p.enabled) return false;
+    if (!c.focusable() || !c.p.visible || !c.p.enabled) return false;
     const Control* f = frameOf(c);
     return !f || (f->p.visible && f->p.enabled);
 }
@@ -176,14 +153,6 @@ std::vector<const Scene*> Runtime::scenes() const {
 
 const Scene& Runtime::loadHidden(std::string_view name) { return ensureLoaded(named(name).slot_); }
 
-void Runtime::showEntry(const Scene& s, const Control& list, int entry) {
-    Control& c = *scenes_.at(s.slot_)->controls_.at(list.order);
-    const int rows = std::max(1, (s.clientRect(c).h - 4) / kListItemHeight);
-    if (entry < c.topIndex) c.topIndex = entry;
-    if (entry >= c.topIndex + rows) c.topIndex = entry - rows + 1;
-    changed(s);
-}
-
 const Scene* Runtime::find(std::string_view name) const {
     for (const auto& s : scenes_)
         if (s->name() == name) return s.get();
@@ -273,20 +242,16 @@ void Runtime::load(Scene& s) {
     s.focus_ = -1;
     s.controls_.reserve(d.controls.size());
     for (size_t i = 0; i < d.controls.size(); ++i) {
-        auto c = std::make_unique<Control>(d.controls[i]);
+        auto c = kindInfo(d.controls[i].kind).make(d.controls[i]);
         c->order = i;
         s.controls_.push_back(std::move(c));
     }
+    Context ctx(*this, s);
     for (auto& c : s.controls_) {
         if (!c->p.container.empty())
             for (const auto& f : s.controls_)
-                if (f->kind() == ControlKind::Frame && f->name() == c->p.container) c->frameOrder = static_cast<int>(f->order);
-        if (c->kind() == ControlKind::Timer && c->p.enabled) {
-            c->nextDue = clock_.now() + c->p.interval;
-            c->startSeq = ++timerStarts_;
-        }
-        if ((c->kind() == ControlKind::Movie || c->kind() == ControlKind::Midi || c->kind() == ControlKind::AniGif) && factory_)
-            c->component = factory_(s, *c);
+                if (f->info().container && f->name() == c->p.container) c->frameOrder = static_cast<int>(f->order);
+        c->load(ctx);
     }
 
     raise(s, nullptr, EventKind::Load, Event{});
@@ -374,18 +339,15 @@ void Runtime::closeBox(std::string_view scene) {
 
 // --------------------------------------------------------------- timers
 
-void Runtime::setTimerEnabled(Control& t, bool on) {
-    if (on == t.p.enabled) return;  // starting a running timer changes nothing
-    t.p.enabled = on;
-    if (on) {
-        t.nextDue = clock_.now() + t.p.interval;
-        t.startSeq = ++timerStarts_;
-    }
+void Runtime::enable(Scene& s, Control& c, bool on) {
+    Context ctx(*this, s);
+    c.setEnabled(ctx, on);
 }
 
 struct Runtime::DueTick {
     Scene* scene;
-    Control* timer;
+    kinds::Timer* timer;
+    kinds::Timer::Due due;
 };
 
 std::optional<Runtime::DueTick> Runtime::earliest(const std::vector<std::unique_ptr<Scene>>& scenes) {
@@ -393,13 +355,14 @@ std::optional<Runtime::DueTick> Runtime::earliest(const std::vector<std::unique_
     for (const auto& s : scenes) {
         if (!s->isLoaded()) continue;
         for (const auto& c : s->controls_) {
-            if (c->kind() != ControlKind::Timer || !c->p.enabled || c->p.interval == 0) continue;
+            auto* t = dynamic_cast<kinds::Timer*>(c.get());
+            const auto due = t ? t->due() : std::nullopt;
+            if (!due) continue;
             // Ticks due at the same game time come in the order their timers
             // were started: in real time the one started later falls due a
             // moment later.
-            if (!best || c->nextDue < best->timer->nextDue ||
-                (c->nextDue == best->timer->nextDue && c->startSeq < best->timer->startSeq))
-                best = DueTick{s.get(), c.get()};
+            if (!best || std::pair(due->at, due->start) < std::pair(best->due.at, best->due.start))
+                best = DueTick{s.get(), t, *due};
         }
     }
     return best;
@@ -409,64 +372,20 @@ std::optional<int64_t> Runtime::nextDue() const {
     if (ended_) return std::nullopt;
     auto d = earliest(scenes_);
     if (!d) return std::nullopt;
-    return d->timer->nextDue;
+    return d->due.at;
 }
 
 void Runtime::deliverDueTicks() {
     while (!ended_) {
         const int64_t now = clock_.now();
         auto d = earliest(scenes_);
-        if (!d || d->timer->nextDue > now) return;
-        Control& t = *d->timer;
-        const int64_t due = t.nextDue;
-        const int64_t iv = t.p.interval;
-        // Drift-free: the next tick is one period after this one was due.
-        // Periods missed while the game was busy collapse into this one tick.
-        t.nextDue = due + iv;
-        if (t.nextDue <= now) t.nextDue = due + iv * ((now - due) / iv + 1);
-        dispatch([&] { raise(*d->scene, &t, EventKind::Timer, Event{}); });
+        if (!d || d->due.at > now) return;
+        d->timer->ticked(now);
+        dispatch([&] { raise(*d->scene, d->timer, EventKind::Timer, Event{}); });
     }
 }
 
-// ------------------------------------------------------------- hit test
-
-Control* Runtime::hitTest(Scene& s, int x, int y) {
-    return const_cast<Control*>(static_cast<const Runtime&>(*this).hitTest(static_cast<const Scene&>(s), x, y));
-}
-
-const Control* Runtime::hitTest(const Scene& s, int x, int y) const {
-    auto takesPart = [&](const Control& c) {
-        if (!c.p.visible || !c.p.enabled) return false;
-        switch (c.kind()) {
-        case ControlKind::Shape:
-        case ControlKind::Line:
-        case ControlKind::Timer:
-        case ControlKind::Midi: return false;
-        default: break;
-        }
-        if (const Control* f = s.frameOf(c))
-            if (!f->p.visible || !f->p.enabled) return false;
-        return true;
-    };
-    // Windowed controls first, first listed wins.
-    for (const auto& c : s.controls_) {
-        if (c->frameOrder >= 0 || !isWindowed(c->kind()) || !takesPart(*c)) continue;
-        if (!s.clientRect(*c).contains(x, y)) continue;
-        if (c->kind() == ControlKind::Frame) {
-            for (const auto& item : s.controls_)
-                if (item->frameOrder == static_cast<int>(c->order) && takesPart(*item) && s.clientRect(*item).contains(x, y))
-                    return item.get();
-        }
-        return c.get();
-    }
-    // Then labels and images, anywhere in their rectangles.
-    for (const auto& c : s.controls_) {
-        if (c->frameOrder >= 0 || !takesPart(*c)) continue;
-        if (c->kind() != ControlKind::Label && c->kind() != ControlKind::Image) continue;
-        if (s.clientRect(*c).contains(x, y)) return c.get();
-    }
-    return nullptr;
-}
+// ------------------------------------------------- cursors and tooltips
 
 Runtime::Hover Runtime::hoverAt(std::string_view scene, int x, int y) const {
     if (drag_) return {};
@@ -474,266 +393,7 @@ Runtime::Hover Runtime::hoverAt(std::string_view scene, int x, int y) const {
     if (!s || s->state_ != SceneState::Shown) return {};
     const Control* c = hitTest(*s, x, y);
     if (!c) return {};
-    const bool ownCursor = c->p.mousePointer == 99 && c->kind() != ControlKind::Frame;
-    return {ownCursor ? c->p.mouseIcon : 0, c->p.toolTip};
-}
-
-// ------------------------------------------------------ clicks and drag
-
-void Runtime::mouseDown(std::string_view scene, int x, int y) {
-    dispatch([&] {
-        press_.reset();
-        drag_.reset();
-        Scene* s = shown(scene);
-        if (!s) return;
-        Scene& scene = *s;
-        Control* c = hitTest(scene, x, y);
-        if (c && c->p.dragMode == 1) {
-            Rect r = s->clientRect(*c);
-            drag_ = Drag{s->name(), s->slot_, s->generation_, c->order, x - r.x, y - r.y, s->name(), x, y, r.w, r.h};
-            return;
-        }
-        press_ = Press{s->slot_, s->generation_, c ? std::optional<size_t>(c->order) : std::nullopt, false, {}};
-        if (!c) return;
-        // A standard control takes the keyboard focus when pressed.
-        if (scene.canFocus(*c)) setFocus(scene, c);
-        if (c->kind() == ControlKind::ListBox) pressList(scene, *c, x, y);
-    });
-}
-
-void Runtime::setFocus(Scene& s, const Control* c) {
-    const int f = c ? static_cast<int>(c->order) : -1;
-    if (f == s.focus_) return;
-    s.focus_ = f;
-    changed(s);
-}
-
-void Runtime::pressList(Scene& s, Control& list, int x, int y) {
-    const Rect r = s.clientRect(list);
-    const ListLayout l = listLayout(list, r);
-    if (!l.scrollBar || x < l.up.x) return;  // the rows: selected at release
-    press_->onScrollBar = true;
-    bool moved = false;
-    // The arrows scroll by a row, the track by a page; the thumb is held.
-    if (l.up.contains(x, y))
-        moved = list.scrollTo(list.topIndex - 1, r);
-    else if (l.down.contains(x, y))
-        moved = list.scrollTo(list.topIndex + 1, r);
-    else if (l.thumb.contains(x, y))
-        press_->thumbGrab = y - l.thumb.y;
-    else if (l.track.contains(x, y)) {
-        const bool above = l.thumb.h > 0 ? y < l.thumb.y : y < l.track.y + l.track.h / 2;
-        moved = list.scrollTo(list.topIndex + (above ? -l.fullRows : l.fullRows), r);
-    }
-    if (moved) changed(s);
-}
-
-void Runtime::dragThumb(Scene& s, Control& list, int y) {
-    const Rect r = s.clientRect(list);
-    const ListLayout l = listLayout(list, r);
-    const int span = l.track.h - l.thumb.h;
-    if (l.thumb.h == 0 || span <= 0) return;
-    const int pos = std::clamp(y - *press_->thumbGrab - l.track.y, 0, span);
-    // The row whose thumb position lies nearest.
-    if (list.scrollTo((pos * l.maxTop + span / 2) / span, r)) changed(s);
-}
-
-void Runtime::mouseWheel(std::string_view scene, int x, int y, int notches) {
-    dispatch([&] {
-        Scene* found = shown(scene);
-        if (!found || drag_) return;
-        Scene& s = *found;
-        Control* c = hitTest(s, x, y);
-        if (!c || c->kind() != ControlKind::ListBox) return;
-        const Rect r = s.clientRect(*c);
-        const ListLayout l = listLayout(*c, r);
-        if (!l.scrollBar) return;
-        // Three rows a notch, at most a page.
-        const int step = std::min(3, l.fullRows);
-        const int64_t rows = std::clamp<int64_t>(int64_t(notches) * step, -l.maxTop - 1, l.maxTop + 1);
-        if (c->scrollTo(c->topIndex + static_cast<int>(rows), r)) changed(s);
-    });
-}
-
-void Runtime::mouseMove(std::string_view sceneUnderPointer, int x, int y) {
-    if (press_ && press_->thumbGrab && press_->order) {
-        Scene& s = *scenes_[press_->scene];
-        if (s.name() != sceneUnderPointer) return;
-        if (s.state_ == SceneState::Shown && s.generation_ == press_->generation) dragThumb(s, *s.controls_[*press_->order], y);
-        return;
-    }
-    if (!drag_) return;
-    drag_->pointerScene = std::string(sceneUnderPointer);
-    drag_->pointerX = x;
-    drag_->pointerY = y;
-}
-
-void Runtime::mouseUp(std::string_view sceneUnderPointer, int x, int y) {
-    dispatch([&] {
-        if (drag_) {
-            Drag d = *drag_;
-            drag_.reset();
-            Scene& src = *scenes_[d.sceneSlot];
-            if (!src.isLoaded() || src.generation_ != d.generation) return;
-            Scene* target = shown(sceneUnderPointer);
-            if (!target) return;
-            const Control* winner = hitTest(*target, x, y);
-            Control* source = src.controls_[d.order].get();
-            if (!winner || winner == source) return;
-            const ControlRef sourceRef(*this, ControlSlot{src.slot_, source->order});
-            raise(*target, winner, EventKind::DragDrop, Event{winner->index(), &sourceRef});
-            return;
-        }
-        if (!press_) return;
-        Press p = *press_;
-        press_.reset();
-        if (!p.order) return;
-        Scene& s = *scenes_[p.scene];
-        if (s.name() != sceneUnderPointer) return;
-        if (s.state_ != SceneState::Shown || s.generation_ != p.generation) return;
-        if (p.onScrollBar) return;  // scrolling selects nothing
-        Control* c = hitTest(s, x, y);
-        if (!c || c->order != *p.order) return;
-        click(s, *c, x, y);
-    });
-}
-
-void Runtime::click(Scene& s, Control& c, int x, int y) {
-    switch (c.kind()) {
-    case ControlKind::CheckBox:
-        c.p.value = c.p.value == 1 ? 0 : 1;
-        changed(s);
-        return;
-    case ControlKind::OptionButton: chooseOption(s, c); return;
-    case ControlKind::ListBox: {
-        const Rect r = s.clientRect(c);
-        const ListLayout l = listLayout(c, r);
-        if (!l.rows.contains(x, y)) return;  // the border
-        const int row = (y - l.rows.y) / kListItemHeight + c.topIndex;
-        if (row >= static_cast<int>(c.items.size())) return;
-        // A row only partly in view comes entirely into view.
-        c.scrollIntoView(row, r);
-        c.listIndex = row;
-        changed(s);
-        raise(s, &c, EventKind::Click, Event{c.index(), nullptr});
-        return;
-    }
-    case ControlKind::Label:
-    case ControlKind::Image: raise(s, &c, EventKind::Click, Event{c.index(), nullptr}); return;
-    default: return;  // frames and components swallow the click
-    }
-}
-
-void Runtime::chooseOption(Scene& s, Control& c) {
-    for (auto& o : s.controls_)
-        if (o->kind() == ControlKind::OptionButton && o->p.container == c.p.container) o->p.value = 0;
-    c.p.value = -1;
-    changed(s);
-}
-
-void Runtime::moveListSelection(Scene& s, Control& list, int row) {
-    const int n = static_cast<int>(list.items.size());
-    if (n == 0) return;
-    row = std::clamp(row, 0, n - 1);
-    list.scrollIntoView(row, s.clientRect(list));
-    changed(s);
-    if (row == list.listIndex) return;
-    list.listIndex = row;
-    // Each move of the selection by keyboard raises Click, as a click would.
-    raise(s, &list, EventKind::Click, Event{list.index(), nullptr});
-}
-
-// ------------------------------------------------------------ keyboard
-
-// Tab stops in description order; the option buttons of one container make
-// one stop, the chosen one (or the first when none is chosen).
-std::vector<Control*> Runtime::tabStops(const Scene& s) {
-    std::vector<Control*> stops;
-    for (const auto& c : s.controls_) {
-        if (!s.canFocus(*c)) continue;
-        if (c->kind() == ControlKind::OptionButton) {
-            const Control* stop = nullptr;
-            for (const auto& o : s.controls_)
-                if (o->kind() == ControlKind::OptionButton && o->p.container == c->p.container && s.canFocus(*o))
-                    if (!stop || (o->p.value != 0 && stop->p.value == 0)) stop = o.get();
-            if (stop != c.get()) continue;
-        }
-        stops.push_back(c.get());
-    }
-    return stops;
-}
-
-// The option buttons of the container of C, top to bottom, then left to right.
-std::vector<Control*> Runtime::optionGroup(const Scene& s, const Control& c) {
-    std::vector<Control*> group;
-    for (const auto& o : s.controls_)
-        if (o->kind() == ControlKind::OptionButton && o->p.container == c.p.container && s.canFocus(*o)) group.push_back(o.get());
-    std::stable_sort(group.begin(), group.end(), [](const Control* a, const Control* b) {
-        return std::pair(a->p.top, a->p.left) < std::pair(b->p.top, b->p.left);
-    });
-    return group;
-}
-
-void Runtime::keyDown(std::string_view scene, Key k) {
-    dispatch([&] {
-        Scene* found = shown(scene);
-        if (!found || drag_) return;
-        Scene& s = *found;
-        Control* f = const_cast<Control*>(s.focused());
-        if (k == Key::Tab || k == Key::ShiftTab) {
-            const auto stops = tabStops(s);
-            if (stops.empty()) return;
-            const int n = static_cast<int>(stops.size());
-            int at = -1;
-            for (int i = 0; i < n && f; ++i)
-                if (stops[size_t(i)] == f ||
-                    (f->kind() == ControlKind::OptionButton && stops[size_t(i)]->kind() == ControlKind::OptionButton &&
-                     stops[size_t(i)]->p.container == f->p.container))
-                    at = i;
-            int next = k == Key::Tab ? (at + 1) % n : (at < 0 ? n - 1 : (at + n - 1) % n);
-            setFocus(s, stops[size_t(next)]);
-            return;
-        }
-        if (!f) return;
-        switch (f->kind()) {
-        case ControlKind::CheckBox:
-            if (k == Key::Space) {
-                f->p.value = f->p.value == 1 ? 0 : 1;
-                changed(s);
-            }
-            return;
-        case ControlKind::OptionButton: {
-            if (k == Key::Space) return chooseOption(s, *f);
-            const bool back = k == Key::Up || k == Key::Left;
-            if (!back && k != Key::Down && k != Key::Right) return;
-            const auto group = optionGroup(s, *f);
-            const auto it = std::find(group.begin(), group.end(), f);
-            if (it == group.end()) return;
-            const int n = static_cast<int>(group.size());
-            const int i = static_cast<int>(it - group.begin());
-            Control* to = group[size_t((i + (back ? n - 1 : 1)) % n)];
-            setFocus(s, to);
-            chooseOption(s, *to);
-            return;
-        }
-        case ControlKind::ListBox: {
-            const int caret = f->caretIndex();
-            const int page = std::max(1, listLayout(*f, s.clientRect(*f)).fullRows - 1);
-            switch (k) {
-            case Key::Up:
-            case Key::Left: return moveListSelection(s, *f, caret - 1);
-            case Key::Down:
-            case Key::Right: return moveListSelection(s, *f, caret + 1);
-            case Key::Home: return moveListSelection(s, *f, 0);
-            case Key::End: return moveListSelection(s, *f, static_cast<int>(f->items.size()) - 1);
-            case Key::PageUp: return moveListSelection(s, *f, caret - page);
-            case Key::PageDown: return moveListSelection(s, *f, caret + page);
-            default: return;
-            }
-        }
-        default: return;
-        }
-    });
+    return {c->cursor(), c->p.toolTip};
 }
 
 // ------------------------------------------------------------ SceneRef
@@ -768,11 +428,10 @@ template <class F>
 void ControlRef::write(F&& f) const {
     Control& c = resolve();
     const ControlDesc before = c.p;
-    const size_t items = c.items.size();
     f(c);
     // Writing what a control already shows changes nothing on screen; a
     // timer shows nothing at all.
-    if (c.kind() == ControlKind::Timer || (c.p == before && c.items.size() == items)) return;
+    if (!c.paints() || c.p == before) return;
     rt_->changed(rt_->ensureLoaded(slot_.scene));
 }
 
@@ -782,12 +441,7 @@ void ControlRef::setVisible(bool v) const {
 }
 bool ControlRef::enabled() const { return resolve().p.enabled; }
 void ControlRef::setEnabled(bool v) const {
-    write([&](Control& c) {
-        if (c.kind() == ControlKind::Timer)
-            rt_->setTimerEnabled(c, v);
-        else
-            c.p.enabled = v;
-    });
+    write([&](Control& c) { rt_->enable(rt_->ensureLoaded(slot_.scene), c, v); });
 }
 std::string ControlRef::caption() const { return resolve().p.caption; }
 void ControlRef::setCaption(std::string text) const {
@@ -804,12 +458,15 @@ void ControlRef::setAlignment(int a) const {
 }
 std::string ControlRef::tag() const { return resolve().p.tag; }
 int ControlRef::value() const { return resolve().p.value; }
-int ControlRef::listIndex() const { return resolve().listIndex; }
+int ControlRef::listIndex() const {
+    const auto* list = dynamic_cast<const kinds::ListBox*>(&resolve());
+    return list ? list->listIndex() : -1;
+}
 void ControlRef::addItem(std::string item) const {
-    write([&](Control& c) {
-        if (c.kind() != ControlKind::ListBox) throw RuntimeError("AddItem on " + c.displayName());
-        c.items.push_back(std::move(item));
-    });
+    auto* list = dynamic_cast<kinds::ListBox*>(&resolve());
+    if (!list) throw RuntimeError("AddItem on " + resolve().displayName());
+    list->addItem(std::move(item));
+    rt_->changed(rt_->ensureLoaded(slot_.scene));
 }
 // A property or method the component does not have is a failing
 // operation, as a misspelt control name is.
@@ -817,13 +474,13 @@ void ControlRef::set(std::string_view property, const Value& v) const {
     Control& c = resolve();
     if (!hasComponentProperty(c.kind(), property))
         throw RuntimeError(sceneName() + "." + c.displayName() + " has no property " + std::string(property));
-    if (c.component) c.component->setProperty(property, v);
+    if (Component* m = c.component()) m->setProperty(property, v);
 }
 void ControlRef::call(std::string_view method) const {
     Control& c = resolve();
     if (!hasComponentMethod(c.kind(), method))
         throw RuntimeError(sceneName() + "." + c.displayName() + " has no method " + std::string(method));
-    if (c.component) c.component->call(method);
+    if (Component* m = c.component()) m->call(method);
 }
 
 }  // namespace az

@@ -13,9 +13,11 @@
 //   and hitTest(). Such a pointer is good until the next event is
 //   dispatched: any handler may unload the scene and free its controls.
 //   They read through it; what they change goes through the Runtime's
-//   entry points (input, changed(), showEntry()). The media system keeps
+//   entry points (input, changed()). The media system keeps
 //   the Scene and the Control of a component it made for as long as the
 //   component lives: the Control owns it and takes it along.
+// - A control reaches its scene and the runtime only through the
+//   ControlContext the runtime lends it for one call (runtime/control.h).
 // - Pictures come from the PictureSource, which owns them for its own
 //   lifetime; a surface it hands out is borrowed for the one paint.
 #pragma once
@@ -32,6 +34,7 @@
 #include "runtime/clock.h"
 #include "runtime/control.h"
 #include "runtime/description.h"
+#include "runtime/events.h"
 #include "runtime/picture.h"
 #include "runtime/steps.h"
 #include "runtime/window_system.h"
@@ -44,15 +47,6 @@ class SceneRef;
 
 enum class SceneState { Unloaded, Hidden, Shown };
 const char* stateName(SceneState s);
-
-enum class EventKind { Load, Unload, Click, Timer, DragDrop };
-constexpr size_t kEventKinds = 5;
-const char* eventName(EventKind e);
-
-// The keys that standard controls answer to.
-enum class Key { Space, Tab, ShiftTab, Up, Down, Left, Right, Home, End, PageUp, PageDown };
-// The key named as scripts name it ("space", "shift+tab", "pageup"), or nullopt.
-std::optional<Key> keyNamed(std::string_view name);
 
 struct Event {
     int index = -1;                      // element index of a control array
@@ -132,8 +126,8 @@ public:
     // The control's rectangle in client pixels (frames' items included).
     Rect clientRect(const Control& c) const;
     const Control* frameOf(const Control& c) const;
-    // A standard control that can take the keyboard focus now: a check box,
-    // option button or list box, visible and enabled, in a visible frame.
+    // A standard control that can take the keyboard focus now: one of a
+    // kind that takes it, visible and enabled, in a visible frame.
     bool canFocus(const Control& c) const;
     // The control with the keyboard focus, or null.
     const Control* focused() const;
@@ -229,9 +223,6 @@ public:
     };
     const std::optional<Drag>& drag() const { return drag_; }
 
-    // A list box scrolls so that one of its entries is in view, as the
-    // player scrolls it before clicking the entry.
-    void showEntry(const Scene& s, const Control& list, int entry);
     // Something on the scene changed on screen by itself (a component's
     // frame): its window is painted again.
     void changed(const Scene& s);
@@ -257,7 +248,7 @@ private:
     void hide(size_t scene);
     void unload(size_t scene);
     void prepareNext(const Scene& s);
-    void setTimerEnabled(Control& t, bool on);
+    void enable(Scene& s, Control& c, bool on);
     Control* hitTest(Scene& s, int x, int y);
 
     // The scene of a name that comes from outside (input, scripts): the one
@@ -274,11 +265,6 @@ private:
     void raise(Scene& s, const Control* c, EventKind ev, const Event& e);
     void run(const Steps& steps, const SceneRef& me, const Event& e);
     bool holds(const Test& t, const SceneRef& me, const Event& e);
-    void click(Scene& s, Control& c, int x, int y);
-    void pressList(Scene& s, Control& list, int x, int y);
-    void dragThumb(Scene& s, Control& list, int y);
-    void chooseOption(Scene& s, Control& option);
-    void moveListSelection(Scene& s, Control& list, int row);
     void setFocus(Scene& s, const Control* c);
     void finish(int code);
     void endCheck();
@@ -305,19 +291,40 @@ private:
     struct Press {
         size_t scene = 0;
         uint64_t generation = 0;
-        std::optional<size_t> order;   // the control pressed, none for the background
-        bool onScrollBar = false;      // a list box's scroll bar: no selection, no Click
-        std::optional<int> thumbGrab;  // the thumb held, this far below its top edge
+        std::optional<size_t> order;  // the control pressed, none for the background
+        Grip grip;                    // what the control holds on to
     };
     std::optional<Press> press_;
     std::optional<Drag> drag_;
 
+    // What a control reaches of its scene and the runtime while it answers.
+    class Context;
     // The timer whose tick falls due first, and the controls the keyboard
     // moves through: controls of scenes to change.
     struct DueTick;
     static std::optional<DueTick> earliest(const std::vector<std::unique_ptr<Scene>>& scenes);
-    static std::vector<Control*> tabStops(const Scene& s);
-    static std::vector<Control*> optionGroup(const Scene& s, const Control& c);
+    static std::vector<Control*> tabStops(const Scene& s, const ControlContext& ctx);
+};
+
+// What a control reaches of its scene and the runtime while it answers
+// (runtime.cpp, input.cpp).
+class Runtime::Context final : public ControlContext {
+public:
+    Context(Runtime& rt, Scene& s) : rt_(rt), s_(s) {}
+    size_t count() const override { return s_.controls_.size(); }
+    Control& at(size_t order) const override { return *s_.controls_.at(order); }
+    Rect rectOf(const Control& c) const override { return s_.clientRect(c); }
+    bool canFocus(const Control& c) const override { return s_.canFocus(c); }
+    void setFocus(const Control& c) override { rt_.setFocus(s_, &c); }
+    void changed() override { rt_.changed(s_); }
+    void raise(const Control& c, EventKind ev) override { rt_.raise(s_, &c, ev, Event{c.index(), nullptr}); }
+    int64_t now() const override { return rt_.clock_.now(); }
+    uint64_t nextStart() override { return ++rt_.timerStarts_; }
+    std::unique_ptr<Component> component(const Control& c) override { return rt_.factory_ ? rt_.factory_(s_, c) : nullptr; }
+
+private:
+    Runtime& rt_;
+    Scene& s_;
 };
 
 // A scene as handlers reach it, by its place in the registry: every access

@@ -1,7 +1,6 @@
 #include "runtime/steps.h"
 
 #include <algorithm>
-#include <array>
 
 #include "runtime/runtime.h"
 
@@ -94,35 +93,6 @@ Steps operator+(Steps a, const Steps& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-namespace {
-
-struct ComponentApi {
-    ControlKind kind;
-    std::vector<std::string_view> properties, methods;
-};
-
-// What the scenes use of the three components, and nothing else.
-const std::array<ComponentApi, 3>& componentApis() {
-    static const std::array<ComponentApi, 3> apis = {{
-        {ControlKind::Movie, {"Movie"}, {"Play", "Stop"}},
-        {ControlKind::Midi, {"Notify", "Wait", "Shareable", "DeviceType", "FileName", "Command"}, {}},
-        {ControlKind::AniGif, {}, {}},
-    }};
-    return apis;
-}
-
-bool listed(ControlKind k, std::string_view name, std::vector<std::string_view> ComponentApi::*list) {
-    for (const auto& a : componentApis())
-        if (a.kind == k) return std::find((a.*list).begin(), (a.*list).end(), name) != (a.*list).end();
-    return false;
-}
-
-}  // namespace
-
-bool hasComponentProperty(ControlKind k, std::string_view property) { return listed(k, property, &ComponentApi::properties); }
-
-bool hasComponentMethod(ControlKind k, std::string_view method) { return listed(k, method, &ComponentApi::methods); }
 
 // ------------------------------------------------------------ running
 

@@ -126,8 +126,4 @@ Step choose(Target list, std::vector<Steps> cases);
 // Two lists one after the other.
 Steps operator+(Steps a, const Steps& b);
 
-// What the game may write and call on a media component of a kind.
-bool hasComponentProperty(ControlKind k, std::string_view property);
-bool hasComponentMethod(ControlKind k, std::string_view method);
-
 }  // namespace az

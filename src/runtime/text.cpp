@@ -10,7 +10,7 @@ const char* familyFor(const std::string& face) {
     return "Liberation Sans";  // MS Sans Serif, and anything else
 }
 
-static void setupContext(cairo_t* cr, PangoLayout* layout) {
+static void setupContext(PangoLayout* layout) {
     PangoContext* ctx = pango_layout_get_context(layout);
     pango_cairo_context_set_resolution(ctx, 96);
     cairo_font_options_t* opts = cairo_font_options_create();
@@ -19,13 +19,12 @@ static void setupContext(cairo_t* cr, PangoLayout* layout) {
     cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
     pango_cairo_context_set_font_options(ctx, opts);
     cairo_font_options_destroy(opts);
-    (void)cr;
     pango_layout_context_changed(layout);
 }
 
 PangoLayout* makeLayout(cairo_t* cr, const Font& font, const std::string& text, int widthPx, int alignment) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    setupContext(cr, layout);
+    setupContext(layout);
     PangoFontDescription* fd = pango_font_description_new();
     pango_font_description_set_family(fd, familyFor(font.face));
     pango_font_description_set_absolute_size(fd, kFontPx * PANGO_SCALE);

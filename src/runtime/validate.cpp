@@ -6,15 +6,6 @@ namespace az {
 
 namespace {
 
-bool eventFits(EventKind ev, ControlKind k) {
-    switch (ev) {
-    case EventKind::Click: return k == ControlKind::Label || k == ControlKind::Image || k == ControlKind::ListBox;
-    case EventKind::Timer: return k == ControlKind::Timer;
-    case EventKind::DragDrop: return k == ControlKind::Image;
-    default: return false;
-    }
-}
-
 const SceneDef* defNamed(const std::vector<SceneDef>& defs, const std::string& name) {
     for (const auto& d : defs)
         if (d.desc.window.name == name) return &d;
@@ -48,15 +39,13 @@ private:
         return nullptr;
     }
 
-    // The control must be there and of a kind the use fits.
-    template <class Fits>
-    const ControlDesc* typed(const Target& t, const char* use, Fits fits) {
+    // The control must be there and of a kind that allows the use (use::).
+    const ControlDesc* typed(const Target& t, const char* use, unsigned allows) {
         const ControlDesc* c = control(t, use);
-        if (c && !fits(c->kind)) problem(std::string(use) + " " + t.display(own_.desc.window.name) + ": a " + kindName(c->kind));
+        if (c && !(kindInfo(c->kind).uses & allows))
+            problem(std::string(use) + " " + t.display(own_.desc.window.name) + ": a " + kindName(c->kind));
         return c;
     }
-
-    static bool is(ControlKind k, ControlKind want) { return k == want; }
 
     // A component's property or method that the component must have.
     void component(const Step& s, const char* use, const char* what, bool (*has)(ControlKind, std::string_view)) {
@@ -75,16 +64,11 @@ private:
         case Step::Show:
         case Step::Hide: control(*s.target, "show or hide"); return;
         case Step::Enable:
-        case Step::Disable:
-            typed(*s.target, "enable or disable (start or stop for timers)",
-                  [](ControlKind k) { return k != ControlKind::Timer; });
-            return;
+        case Step::Disable: typed(*s.target, "enable or disable (start or stop for timers)", use::enable); return;
         case Step::Start:
-        case Step::Stop: typed(*s.target, "start or stop", [](ControlKind k) { return is(k, ControlKind::Timer); }); return;
-        case Step::Say: typed(*s.target, "caption of", [](ControlKind k) { return is(k, ControlKind::Label); }); return;
-        case Step::AddItem:
-            typed(*s.target, "add an entry to", [](ControlKind k) { return is(k, ControlKind::ListBox); });
-            return;
+        case Step::Stop: typed(*s.target, "start or stop", use::startStop); return;
+        case Step::Say: typed(*s.target, "caption of", use::caption); return;
+        case Step::AddItem: typed(*s.target, "add an entry to", use::entries); return;
         case Step::Set:
         case Step::SetFile: component(s, "set", "property", hasComponentProperty); return;
         case Step::Call: component(s, "call", "method", hasComponentMethod); return;
@@ -100,10 +84,9 @@ private:
             if (t.kind == Test::TagIs) {
                 if (ev_ != EventKind::DragDrop) problem("only a DragDrop has a dragged control's Tag");
             } else if (t.kind == Test::ListIndexIs) {
-                typed(*t.target, "list index of", [](ControlKind k) { return is(k, ControlKind::ListBox); });
+                typed(*t.target, "list index of", use::entries);
             } else if (t.kind == Test::ValueIs) {
-                typed(*t.target, "value of",
-                      [](ControlKind k) { return k == ControlKind::CheckBox || k == ControlKind::OptionButton; });
+                typed(*t.target, "value of", use::value);
             } else {
                 control(*t.target, "test");
             }
@@ -112,7 +95,7 @@ private:
             return;
         }
         case Step::Choose: {
-            typed(*s.target, "list index of", [](ControlKind k) { return is(k, ControlKind::ListBox); });
+            typed(*s.target, "list index of", use::entries);
             for (const auto& list : s.cases) steps(list);
             return;
         }
@@ -145,13 +128,13 @@ std::vector<std::string> validate(const std::vector<SceneDef>& defs) {
         for (const auto& c : d.desc.controls) {
             const std::string where = sn + "." + controlName(c.name, c.index);
             if (!seen.insert({c.name, c.index}).second) out.push_back(where + ": listed twice");
-            if (c.kind == ControlKind::Frame) frames.insert(c.name);
+            if (kindInfo(c.kind).container) frames.insert(c.name);
             if (!c.container.empty() && !frames.count(c.container))
                 out.push_back(where + ": its frame " + c.container + " is not listed before it");
-            if (c.kind == ControlKind::Timer && c.interval == 0) out.push_back(where + ": timer without interval");
+            if (kindInfo(c.kind).periodic && c.interval == 0) out.push_back(where + ": timer without interval");
             asset(where + " picture", c.picture);
             asset(where + " mouse icon", c.mouseIcon);
-            if (c.mousePointer == 99 && c.mouseIcon == 0) out.push_back(where + ": custom cursor without icon");
+            if (c.mousePointer == kCustomPointer && c.mouseIcon == 0) out.push_back(where + ": custom cursor without icon");
         }
         // Both plain controls and array elements must not share a name.
         for (const auto& c : d.desc.controls)
@@ -178,7 +161,7 @@ std::vector<std::string> validate(const std::vector<SceneDef>& defs) {
                 out.push_back(where + ": no such control");
                 continue;
             }
-            if (!eventFits(h.event, found->kind)) out.push_back(where + ": a " + kindName(found->kind) + " has no such event");
+            if (!kindInfo(found->kind).has(h.event)) out.push_back(where + ": a " + kindName(found->kind) + " has no such event");
         }
     }
     return out;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "runtime/files.h"
+#include "runtime/kinds.h"
 #include "runtime/painter.h"
 
 namespace az {
@@ -222,35 +223,36 @@ private:
         auto idx = parseInt(w[2]);
         if (!idx) malformed("usage: select SCENE.CONTROL INDEX");
         const Scene& s = shownScene(n.scene);
-        const Control& c = control(n, s);
-        if (c.kind() != ControlKind::ListBox) malformed(display(n) + " is not a list box");
-        if (*idx < 0 || *idx >= static_cast<int64_t>(c.items.size()))
+        const auto* list = dynamic_cast<const kinds::ListBox*>(&control(n, s));
+        if (!list) malformed(display(n) + " is not a list box");
+        const kinds::ListBox& c = *list;
+        if (*idx < 0 || *idx >= static_cast<int64_t>(c.items().size()))
             throw Failure{
-                1, display(n) + " has no entry " + std::to_string(*idx) + " (it has " + std::to_string(c.items.size()) + ")"};
+                1, display(n) + " has no entry " + std::to_string(*idx) + " (it has " + std::to_string(c.items().size()) + ")"};
         const int row = static_cast<int>(*idx);
         // As a player does: the scroll bar's arrows bring the entry into view,
         // then a click on it.
         const Rect r = s.clientRect(c);
         const uint64_t gen = s.generation();
-        for (size_t guard = c.items.size() + 1; guard > 0; --guard) {
-            const ListLayout l = listLayout(c, r);
-            const bool above = row < c.topIndex, below = row >= c.topIndex + l.fullRows;
+        for (size_t guard = c.items().size() + 1; guard > 0; --guard) {
+            const ListLayout l = c.layout(r);
+            const bool above = row < c.topIndex(), below = row >= c.topIndex() + l.fullRows;
             if (!l.scrollBar || (!above && !below)) break;
             const Rect& arrow = above ? l.up : l.down;
             const int x = arrow.x + arrow.w / 2, y = arrow.y + arrow.h / 2;
-            const int top = c.topIndex;
+            const int top = c.topIndex();
             press(s.name(), x, y, s.name(), x, y);
             if (rt_.ended() || s.state() != SceneState::Shown || s.generation() != gen)
                 throw Failure{1, "scrolling " + display(n) + " ended its scene"};
-            if (c.topIndex == top) break;  // hidden or covered: the press went elsewhere
+            if (c.topIndex() == top) break;  // hidden or covered: the press went elsewhere
         }
         // The click goes where the entry stands, also on a list that is
         // hidden or covered: the press then reaches what lies there.
-        const ListLayout l = listLayout(c, r);
+        const ListLayout l = c.layout(r);
         const int x = l.rows.x + l.rows.w / 2;
-        const int y = std::clamp(l.rows.y + (row - c.topIndex) * kListItemHeight + kListItemHeight / 2, l.rows.y,
+        const int y = std::clamp(l.rows.y + (row - c.topIndex()) * kListItemHeight + kListItemHeight / 2, l.rows.y,
                                  l.rows.y + std::max(0, l.rows.h - 1));
-        const bool inView = row >= c.topIndex && row < c.topIndex + l.fullRows;
+        const bool inView = row >= c.topIndex() && row < c.topIndex() + l.fullRows;
         if (!inView && rt_.hitTest(s, x, y) == &c) throw Failure{1, display(n) + " cannot bring entry " + w[2] + " into view"};
         press(s.name(), x, y, s.name(), x, y);
     }

@@ -249,7 +249,7 @@ struct Stage {
         const Scene* s = rt().find(scene);
         if (!s || !s->isLoaded()) return nullptr;
         const Control* c = s->find(control);
-        return c ? c->component.get() : nullptr;
+        return c ? c->component() : nullptr;
     }
     // Ends the recording and reads it back.
     Wav recording() {
@@ -772,7 +772,7 @@ TEST(Device, SoundfontThatCannotBeLoadedOneLine) {
 TEST_F(MoviePlayback, InRealTimeTheSceneDoesNotWaitForItsMovie) {
     DeviceStage st("device-movie.wav", "", {movieScene("mc.swf", &ticks)});
     const auto showing = [&] { return st.media->movieShowing(*st.rt, "Intro", "mov1"); };
-    const auto mov = [&] { return st.rt->find("Intro")->find("mov1")->component.get(); };
+    const auto mov = [&] { return st.rt->find("Intro")->find("mov1")->component(); };
     st.rt->start("Desk");
     for (const char* giveUp : {"Unload", "Stop", ""}) {
         SCOPED_TRACE(*giveUp ? giveUp : "played");

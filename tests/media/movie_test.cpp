@@ -338,13 +338,13 @@ Played play(const fs::path& folder, const std::string& file, int ms, const fs::p
         if (t) host->wait(100);  // the sound mixed up to the new time
         const Control* c = rt.find("Intro")->find("mov1");
         cairo_t* cr = cairo_create(surf);
-        c->component->paint(cr, Rect{0, 0, w, h});
+        c->component()->paint(cr, Rect{0, 0, w, h});
         cairo_destroy(cr);
         cairo_surface_flush(surf);
         const auto* row =
             reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surf) + h / 2 * cairo_image_surface_get_stride(surf));
         p.colours.push_back(row[w / 2] & 0xFFFFFF);
-        if (auto v = c->component->property("FrameNum")) p.lastFrame = int(std::get<int64_t>(*v));
+        if (auto v = c->component()->property("FrameNum")) p.lastFrame = int(std::get<int64_t>(*v));
     }
     cairo_surface_destroy(surf);
     rt.dispatch([&] { rt.scene("Intro").unload(); });

@@ -12,8 +12,9 @@
 namespace az {
 namespace {
 
-// A label's colour as designed, when nobody has written one.
-constexpr const char* kDefaultText = "2147483666";  // system colour 18
+// A label's colour as designed, when nobody has written one: the system's
+// button text colour, as scripts read colours (a number).
+const std::string kDefaultText = std::to_string(sysColor(18));
 
 // Points of the scene in client pixels, where the hit test matters.
 struct Point {
@@ -40,7 +41,7 @@ struct Factory : testing::StoryGame {
 // One line of a dialogue chain: what the label holds once its timer fired.
 struct Line {
     const char* caption;
-    const char* fore;
+    std::string fore;
     int align;
 };
 
@@ -94,7 +95,7 @@ TEST(Form10, GateTalkRunsLineByLineThenGoes) {
         "expect Form10.Label3.Visible true\n"
         "expect Form10.Label3.Caption \"Pusťte mě dál!\"\n"
         "expect Form10.Label3.ForeColor " +
-        std::string(kDefaultText) +
+        kDefaultText +
         "\n"
         "expect Form10.Label3.Alignment 0\n"
         "expect Form10.Timer1.Enabled true\n" +
