@@ -33,7 +33,7 @@ public:
         return std::nullopt;
     }
 
-    void paint(cairo_t* cr, const Rect& r) override {
+    void paint(cairo_t* cr, const Rect& r) const override {
         cairo_save(cr);
         cairo_rectangle(cr, r.x, r.y, r.w, r.h);
         cairo_clip(cr);
@@ -105,7 +105,7 @@ private:
     std::vector<cairo_surface_t*> frames_;  // the pictures'; they outlive the scenes
     std::vector<int> delays_;
     int64_t cycle_ = 1;
-    int painted_ = -1;
+    mutable int painted_ = -1;  // the frame last drawn, kept by drawing it
 };
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "media/media.h"
 #include "media/midi_file.h"
 #include "media/mixer.h"
 #include "media/sequencer.h"
 #include "media/sound.h"
 #include "runtime/files.h"
+#include "runtime/runtime.h"
 
 namespace az {
 

@@ -23,26 +23,14 @@
 #include <optional>
 #include <string>
 
+#include "media/media_options.h"
 #include "runtime/runtime.h"
 
 namespace az {
 
-struct MediaOptions {
-    enum class Audio { Device, Offline };
-    Audio audio = Audio::Offline;
-    std::string wavOut;     // write the mixed output here; empty for none
-    std::string soundfont;  // empty: the best General MIDI soundfont installed
-    // Device: the device is opened by openDevice(), not at construction.
-    // Trying every audio driver of a machine without sound takes a tenth
-    // of a second, which the first frame need not wait for.
-    bool deviceLater = false;
-    // The banners' pictures, borrowed for the system's life; none: no banner.
-    PictureSource* pictures = nullptr;
-};
-
 class MediaSystem {
 public:
-    static constexpr int kRate = 44100;  // samples per second, two channels
+    static constexpr int kRate = kMediaRate;
 
     MediaSystem(Clock& clock, MediaOptions options = {});
     ~MediaSystem();
@@ -96,8 +84,8 @@ public:
     // Problems are what went wrong with a file or a device; notes are
     // informational (which soundfont plays). The sink is called until the
     // MediaSystem is gone, also from the thread loading the soundfont.
-    enum class LogLevel { Problem, Note };
-    using LogSink = std::function<void(LogLevel, const std::string&)>;
+    using LogLevel = MediaLogLevel;
+    using LogSink = MediaLogSink;
     void setLogSink(LogSink sink);
 
 private:

@@ -130,7 +130,7 @@ void Mixer::open() {
         } else {
             sdlAudio_ = true;
             SDL_AudioSpec want{}, have{};
-            want.freq = MediaSystem::kRate;
+            want.freq = kMediaRate;
             want.format = AUDIO_F32SYS;
             want.channels = 2;
             want.samples = 2048;

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "media/media.h"
+#include "media/media_options.h"
 #include "media/recording.h"
 #include "media/sound.h"
+#include "runtime/clock.h"
 
 namespace az {
 

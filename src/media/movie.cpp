@@ -30,7 +30,7 @@
 
 namespace az {
 
-static_assert(kSoundRate == MediaSystem::kRate, "a movie's sound is mixed as it comes");
+static_assert(kSoundRate == kMediaRate, "a movie's sound is mixed as it comes");
 
 namespace {
 
@@ -286,7 +286,7 @@ public:
         return std::nullopt;
     }
 
-    void paint(cairo_t* cr, const Rect& r) override {
+    void paint(cairo_t* cr, const Rect& r) const override {
         cairo_save(cr);
         cairo_rectangle(cr, r.x, r.y, r.w, r.h);
         cairo_clip(cr);
@@ -415,7 +415,7 @@ private:
 
     // Says what the decoder found wrong with the movie as it went: one line
     // a movie, and none when its opening said one already.
-    void tellTrouble() {
+    void tellTrouble() const {
         if (!movie_) return;
         std::string trouble;
         {
@@ -439,9 +439,13 @@ private:
     bool startWanted_ = false;  // Play given while it was being opened
     bool started_ = false;
     int64_t start_ = 0;
-    int painted_ = -2;
-    bool said_ = false;  // a line about the movie loaded
-    std::vector<uint32_t> image_;
+    // Painting shows the frame of the game time it is painted at: the
+    // decoder catches up to it there. What that leaves behind (the frame
+    // last painted, the picture's pixels, the line said about the movie)
+    // belongs to drawing it, not to what the movie is.
+    mutable int painted_ = -2;
+    mutable bool said_ = false;  // a line about the movie loaded
+    mutable std::vector<uint32_t> image_;
 };
 
 }  // namespace

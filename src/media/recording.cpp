@@ -41,8 +41,8 @@ void WavRecording::open(const std::string& path) {
     open_ = true;
     // Sizes are filled in when the recording closes.
     const bool ok = put(file_, "RIFF") && put32(file_, 0) && put(file_, "WAVEfmt ") && put32(file_, 16) && put16(file_, 1)  // PCM
-                    && put16(file_, 2) && put32(file_, MediaSystem::kRate) && put32(file_, MediaSystem::kRate * 4) &&
-                    put16(file_, 4) && put16(file_, 16) && put(file_, "data") && put32(file_, 0);
+                    && put16(file_, 2) && put32(file_, kMediaRate) && put32(file_, kMediaRate * 4) && put16(file_, 4) &&
+                    put16(file_, 16) && put(file_, "data") && put32(file_, 0);
     if (!ok) failed(errno);
 }
 
@@ -97,7 +97,7 @@ std::optional<double> WavRecording::level(int64_t ms) {
         failed(errno);
         return std::nullopt;
     }
-    const int64_t frames = ms * MediaSystem::kRate / 1000;
+    const int64_t frames = ms * kMediaRate / 1000;
     if (frames > static_cast<int64_t>(frames_)) return std::nullopt;
     // Listen to the file itself, as it is being written: 16-bit stereo
     // after a 44-byte header.

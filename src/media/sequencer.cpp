@@ -73,7 +73,7 @@ fluid_synth_t* Sequencer::makeSynth(const std::string& sf, std::string* why) {
         return nullptr;
     }
     settings_ = fluid().new_fluid_settings();
-    fluid().fluid_settings_setnum(settings_, "synth.sample-rate", MediaSystem::kRate);
+    fluid().fluid_settings_setnum(settings_, "synth.sample-rate", kMediaRate);
     fluid().fluid_settings_setnum(settings_, "synth.gain", 0.5);
     // Only the samples of the instruments chosen are read, when they are
     // chosen: a General MIDI soundfont is mostly instruments no tune plays.
@@ -197,10 +197,10 @@ void Sequencer::synthesise(float* out, int frames) {
     quietSamples_ = playerSounding() ? 0 : quietSamples_ + frames;
     const float target = player_ ? 1.0f : 0.0f;
     // Nothing to hear any more: the synthesiser rests.
-    if (synthLevel_ <= 0 && target <= 0 && quietSamples_ >= 3 * MediaSystem::kRate) return;
+    if (synthLevel_ <= 0 && target <= 0 && quietSamples_ >= 3 * kMediaRate) return;
     if (synthBuf_.size() < size_t(2 * frames)) synthBuf_.resize(2 * frames);
     fluid().fluid_synth_write_float(synth, frames, synthBuf_.data(), 0, 2, synthBuf_.data(), 1, 2);
-    constexpr float kStep = 1.0f / (MediaSystem::kRate / 200);  // 5 ms
+    constexpr float kStep = 1.0f / (kMediaRate / 200);  // 5 ms
     for (int i = 0; i < frames; ++i) {
         if (synthLevel_ < target)
             synthLevel_ = std::min(target, synthLevel_ + kStep);

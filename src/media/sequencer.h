@@ -24,6 +24,7 @@
 
 #include "media/midi_file.h"
 #include "media/sound.h"
+#include "runtime/clock.h"
 
 namespace az {
 

@@ -8,8 +8,8 @@
 namespace az {
 
 int64_t samplesAt(int64_t ms) {
-    constexpr int64_t kLimit = INT64_MAX / MediaSystem::kRate;
-    return std::clamp(ms, -kLimit, kLimit) * MediaSystem::kRate / 1000;
+    constexpr int64_t kLimit = INT64_MAX / kMediaRate;
+    return std::clamp(ms, -kLimit, kLimit) * kMediaRate / 1000;
 }
 
 int64_t later(int64_t at, int64_t ms) {

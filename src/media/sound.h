@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "media/media.h"
+#include "media/media_options.h"
 
 namespace az {
 
@@ -33,17 +33,17 @@ void workBehindTheScene();
 // the parts read as it is when they report.
 class MediaLog {
 public:
-    explicit MediaLog(const MediaSystem::LogSink& sink) : sink_(sink) {}
+    explicit MediaLog(const MediaLogSink& sink) : sink_(sink) {}
     // What went wrong with a file or a device.
-    void problem(const std::string& msg) const { say(MediaSystem::LogLevel::Problem, msg); }
+    void problem(const std::string& msg) const { say(MediaLogLevel::Problem, msg); }
     // What is worth knowing (which soundfont plays).
-    void note(const std::string& msg) const { say(MediaSystem::LogLevel::Note, msg); }
+    void note(const std::string& msg) const { say(MediaLogLevel::Note, msg); }
 
 private:
-    void say(MediaSystem::LogLevel level, const std::string& msg) const {
+    void say(MediaLogLevel level, const std::string& msg) const {
         if (sink_) sink_(level, msg);
     }
-    const MediaSystem::LogSink& sink_;
+    const MediaLogSink& sink_;
 };
 
 }  // namespace az

@@ -40,7 +40,7 @@ public:
     // Draws the component into its rectangle (client pixels), clipped to it:
     // every pixel of it, its ground first, as a window of its own does. The
     // painter leaves out what lies wholly beneath.
-    virtual void paint(cairo_t*, const Rect&) {}
+    virtual void paint(cairo_t*, const Rect&) const {}
     // True while it changes on screen by itself (a movie or a banner
     // playing): its window is then repainted every frame.
     virtual bool animating() const { return false; }
@@ -144,8 +144,10 @@ public:
     virtual void load(ControlContext&) {}
     // Enabled or disabled by a handler; a timer starts or stops.
     virtual void setEnabled(ControlContext&, bool on) { p.enabled = on; }
-    // Its media component, for the kinds that have one.
-    virtual Component* component() const { return nullptr; }
+    // Its media component, for the kinds that have one: to read and draw,
+    // and for the runtime to change.
+    virtual const Component* component() const { return nullptr; }
+    virtual Component* component() { return nullptr; }
     // The component of its kind, as the maker makes it; none for the kinds
     // without one.
     virtual std::unique_ptr<Component> makeComponent(ComponentMaker&) const { return nullptr; }

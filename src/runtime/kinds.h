@@ -181,7 +181,8 @@ public:
     using Control::Control;
     std::optional<Value> property(std::string_view name) const override;
     void load(ControlContext& ctx) override;
-    Component* component() const override { return component_.get(); }
+    const Component* component() const override { return component_.get(); }
+    Component* component() override { return component_.get(); }
 
 private:
     std::unique_ptr<Component> component_;

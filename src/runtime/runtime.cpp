@@ -116,24 +116,6 @@ const HandlerBinding*& Runtime::handlerOf(size_t scene, const Control* c, EventK
     return handlers_[scene][row * kEventKinds + size_t(ev)];
 }
 
-void Runtime::resolve(Target& t, size_t own) {
-    t.slot.scene = t.scene.empty() ? own : named(t.scene).slot_;
-    const auto& controls = defs_[t.slot.scene].desc.controls;
-    for (size_t c = 0; c < controls.size(); ++c)
-        if (controls[c].name == t.name && controls[c].index == t.index) t.slot.control = c;
-}
-
-void Runtime::resolve(Steps& steps, size_t own) {
-    for (Step& s : steps) {
-        if (s.target) resolve(*s.target, own);
-        if (s.test && s.test->target) resolve(*s.test->target, own);
-        s.sceneSlot = s.scene.empty() ? own : named(s.scene).slot_;
-        resolve(s.then, own);
-        resolve(s.otherwise, own);
-        for (Steps& list : s.cases) resolve(list, own);
-    }
-}
-
 Runtime::~Runtime() = default;
 
 std::string Runtime::programPath(std::string_view file) const {

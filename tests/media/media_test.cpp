@@ -245,7 +245,7 @@ struct Stage {
     Runtime& rt() { return host.runtime(); }
     // The sound mixed up to the new time.
     void wait(int64_t ms) { host.wait(ms); }
-    Component* component(const std::string& scene, const std::string& control) {
+    const Component* component(const std::string& scene, const std::string& control) {
         const Scene* s = rt().find(scene);
         if (!s || !s->isLoaded()) return nullptr;
         const Control* c = s->find(control);
@@ -266,7 +266,7 @@ struct Canvas {
     int w, h;
     Canvas(int width, int height) : surf(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), w(width), h(height) {}
     ~Canvas() { cairo_surface_destroy(surf); }
-    void paint(Component* c) {
+    void paint(const Component* c) {
         cairo_t* cr = cairo_create(surf);
         cairo_set_source_rgb(cr, 1, 0, 1);
         cairo_paint(cr);
@@ -321,7 +321,7 @@ protected:
 TEST_F(MidiPlayback, MenuSequenceOpensPlaysAndCloseSilencesAtOnce) {
     Stage st({menuScene("t1.mid", &ticks)}, "close.wav");
     st.start("Menu");
-    Component* midi = st.component("Menu", "MMControl1");
+    const Component* midi = st.component("Menu", "MMControl1");
     ASSERT_NE(midi, nullptr);
     EXPECT_EQ(midi->property("DeviceType"), Value(std::string("Sequencer")));
     EXPECT_EQ(midi->property("FileName"), Value(st.rt().programPath("t1.mid")));
@@ -390,8 +390,8 @@ TEST_F(MidiPlayback, SecondControlFindsTheSequencerBusyAndLeavesTheTuneAlone) {
     Stage st({menuScene("t1.mid", &ticks), jukebox});
     st.start("Menu");
     st.rt().dispatch([&] { st.rt().scene("Jukebox").show(); });
-    Component* menu = st.component("Menu", "MMControl1");
-    Component* second = st.component("Jukebox", "MMControl1");
+    const Component* menu = st.component("Menu", "MMControl1");
+    const Component* second = st.component("Jukebox", "MMControl1");
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(st.problems.size(), 1u);
@@ -454,7 +454,7 @@ TEST_F(MoviePlayback, ShowsFromFirstFrameScaledCentredAndStopsWithItsScene) {
     // The player is 160 x 60; the 64 x 48 movie shows at 80 x 60 in the middle.
     Stage st({movieScene("m.swf", &ticks)}, "movie.wav");
     st.start("Intro");
-    Component* mov = st.component("Intro", "mov1");
+    const Component* mov = st.component("Intro", "mov1");
     ASSERT_NE(mov, nullptr);
     EXPECT_EQ(st.media->movieShowing(st.rt(), "Intro", "mov1"), "m.swf");
     EXPECT_TRUE(mov->animating());
@@ -503,7 +503,7 @@ TEST_F(MoviePlayback, CompressedMovieKeepsAllItsFrames) {
     for (const char* file : {"m.swf", "mc.swf"}) {
         Stage st({movieScene(file, &ticks)});
         st.start("Intro");
-        Component* mov = st.component("Intro", "mov1");
+        const Component* mov = st.component("Intro", "mov1");
         ASSERT_NE(mov, nullptr) << file;
         EXPECT_EQ(mov->property("TotalFrames"), Value(int64_t(15))) << file;
         st.wait(2000);
@@ -535,7 +535,7 @@ TEST(Banner, AnimatesWithoutClearingAndLoops) {
     int ticks = 0;
     Stage st({bannerScene(&ticks)});
     st.start("Credits");
-    Component* gif = st.component("Credits", "AniGIF1");
+    const Component* gif = st.component("Credits", "AniGIF1");
     ASSERT_NE(gif, nullptr);
     EXPECT_TRUE(gif->animating());
     EXPECT_EQ(gif->property("FrameCount"), Value(int64_t(19)));
@@ -573,7 +573,7 @@ TEST(Banner, GameBannerKeepsFrameZeroOutsideItsBand) {
     int ticks = 0;
     Stage st({bannerScene(&ticks)}, "", "", folder.string());
     st.start("Credits");
-    Component* gif = st.component("Credits", "AniGIF1");
+    const Component* gif = st.component("Credits", "AniGIF1");
     ASSERT_NE(gif, nullptr);
     EXPECT_EQ(gif->property("FrameCount"), Value(int64_t(19)));
     Canvas f0(457, 65), f5(457, 65);
@@ -624,7 +624,7 @@ TEST(GameFiles, TunesAndMoviesPlay) {
         int ticks = 0;
         Stage st({movieScene(m.file, &ticks, "FF00FF")}, std::string("game-") + m.file + ".wav", "", bin.string());
         st.start("Intro");
-        Component* mov = st.component("Intro", "mov1");
+        const Component* mov = st.component("Intro", "mov1");
         ASSERT_NE(mov, nullptr);
         st.wait(2000);
         EXPECT_GT(std::get<int64_t>(*mov->property("FrameNum")), 0);
@@ -910,7 +910,7 @@ TEST(Clock, HugeGameTimesKeepTheMediaClockInRange) {
         EXPECT_LE(next, 1000);
         EXPECT_EQ(st.media->currentTune(), "") << "the tune is long over";
         for (const char* scene : {"Intro", "Credits"})
-            if (Component* c = st.component(scene, scene == std::string("Intro") ? "mov1" : "AniGIF1")) {
+            if (const Component* c = st.component(scene, scene == std::string("Intro") ? "mov1" : "AniGIF1")) {
                 Canvas cv(100, 40);
                 cv.paint(c);
                 c->property("FrameNum");

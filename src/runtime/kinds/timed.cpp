@@ -47,7 +47,7 @@ std::optional<Value> ComponentControl::property(std::string_view name) const {
 namespace {
 
 // A component draws every pixel of its rectangle; without one, the ground.
-void paintComponent(const Canvas& k, Component* c, VbColor ground) {
+void paintComponent(const Canvas& k, const Component* c, VbColor ground) {
     const Rect& r = k.rect;
     const ClipTo clip(k.cr, r);
     if (c)
