@@ -553,15 +553,29 @@ az::SceneDef plainScene() {
     return d;
 }
 
+// A component that counts the commands its control is given.
+class Counter : public az::Component {
+public:
+    explicit Counter(int& count) : count_(count) {}
+    void setProperty(std::string_view, const az::Value&) override { ++count_; }
+    void call(std::string_view) override {}
+    std::optional<az::Value> property(std::string_view) const override { return std::nullopt; }
+
+private:
+    int& count_;
+};
+
 // Ten minutes of game time headless, a timer ticking every 3000 ms.
 void BM_TenMinutesOfTimers(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         az::SceneDef d = plainScene();
-        d.desc.controls = {az::timer("T", 3000)};
+        d.desc.controls = {az::timer("T", 3000), az::midiControl("Ticks")};
         int ticks = 0;
-        d.on("T", az::EventKind::Timer, [&](az::Runtime&, const az::SceneRef&, const az::Event&) { ++ticks; });
-        az::Host host({d});
+        d.onTimer("T", {az::set("Ticks", "Command", "Tick")});
+        az::HostOptions counted;
+        counted.components = [&ticks](const az::Scene&, const az::Control&) { return std::make_unique<Counter>(ticks); };
+        az::Host host({d}, counted);
         host.runtime().start("A");
         const int64_t t0 = monoNs();
         for (int i = 0; i < 600; ++i) host.wait(1000);

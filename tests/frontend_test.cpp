@@ -154,14 +154,12 @@ TEST(FrontEnd, OptionsChooseTheTuneOrSilenceForOneLoad) {
 
 TEST(FrontEnd, EveryHandlerBindingMatchesItsScene) { EXPECT_EQ(validate(gameScenes()), std::vector<std::string>{}); }
 
-// The game's handlers are all written in steps, so that the check at
-// start-up sees every name they use.
+// The game's handlers are all written in steps (a handler is nothing else),
+// so that the check at start-up sees every name they use: none is empty.
 TEST(FrontEnd, EveryHandlerOfTheGameIsWrittenInSteps) {
     for (const auto& s : gameScenes())
-        for (const auto& h : s.handlers) {
-            EXPECT_FALSE(h.fn) << s.desc.window.name << "." << h.control << " " << eventName(h.event);
+        for (const auto& h : s.handlers)
             EXPECT_FALSE(h.steps.empty()) << s.desc.window.name << "." << h.control << " " << eventName(h.event);
-        }
 }
 
 // A misspelt name in one of the game's handlers stops the game at start-up,

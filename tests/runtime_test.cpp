@@ -8,9 +8,14 @@
 #include "runtime/headless_window_system.h"
 #include "runtime/kinds.h"
 #include "script/script.h"
+#include "support/notes.h"
 
 namespace az {
 namespace {
+
+using testing::logControl;
+using testing::note;
+using testing::Notes;
 
 SceneDef scene(const std::string& name, int wTwips = 3000, int hTwips = 3000) {
     SceneDef d;
@@ -18,35 +23,35 @@ SceneDef scene(const std::string& name, int wTwips = 3000, int hTwips = 3000) {
     return d;
 }
 
-// A log that handlers write to, shared by a test's scenes.
-struct Log {
-    std::vector<std::string> lines;
-    void operator()(std::string s) { lines.push_back(std::move(s)); }
-    int count(const std::string& s) const { return int(std::count(lines.begin(), lines.end(), s)); }
-};
+// A scene with nothing but its log.
+SceneDef logged(const std::string& name) {
+    SceneDef d = scene(name);
+    d.desc.controls = {logControl()};
+    return d;
+}
 
-Handler note(Log& log, std::string what) {
-    return [&log, what](Runtime&, const SceneRef&, const Event&) { log(what); };
+// What a step of the scenes found, as a line of the log: the line for what
+// the test expects, another one for anything else.
+Step noteIf(Test t, std::string yes, std::string no) { return when(std::move(t), {note(std::move(yes))}, {note(std::move(no))}); }
+
+// Each line of the log ends with the game time it was written at.
+void stampTime(Notes& log, Host& h) {
+    log.stamp = [&h] { return "@" + std::to_string(h.clock().now()); };
 }
 
 TEST(Lifecycle, ReferenceLoadsHiddenOnceAndRunsLoad) {
-    Log log;
+    Notes log;
     auto a = scene("A");
-    a.desc.controls = {label("Go").at(0, 0, 1500, 300)};
-    a.on("Go", EventKind::Click, [&](Runtime& rt, const SceneRef&, const Event&) {
-        // Reading a control of an unloaded scene loads it; a second access does not.
-        log("read " + rt.scene("B").control("Text").caption());
-        rt.scene("B").control("Text").setCaption("written");
-        log("read " + rt.scene("B").control("Text").caption());
-    });
+    a.desc.controls = {label("Go").at(0, 0, 1500, 300), logControl()};
+    // Reading a control of an unloaded scene loads it; a second access does not.
+    a.onClick("Go", {noteIf(captionIs(onScene("B", "Text"), "from load"), "read from load", "read another caption"),
+                     say(onScene("B", "Text"), "written"),
+                     noteIf(captionIs(onScene("B", "Text"), "written"), "read written", "read another caption")});
     auto b = scene("B");
-    b.desc.controls = {label("Text").text("design")};
-    b.onLoad([&](Runtime& rt, const SceneRef&, const Event&) {
-        log("B load");
-        // Inside its own Load the scene is reached as it is, not loaded again.
-        rt.scene("B").control("Text").setCaption("from load");
-    });
-    Host h({a, b});
+    b.desc.controls = {label("Text").text("design"), logControl()};
+    // Inside its own Load the scene is reached as it is, not loaded again.
+    b.onLoad({note("B load"), say("Text", "from load")});
+    Host h({a, b}, log.options());
     Runtime& rt = h.runtime();
     rt.start("A");
     EXPECT_EQ(rt.state("B"), SceneState::Unloaded);
@@ -58,24 +63,16 @@ TEST(Lifecycle, ReferenceLoadsHiddenOnceAndRunsLoad) {
 }
 
 TEST(Lifecycle, NestedLoadCompletesBeforeTheCallerContinues) {
-    Log log;
-    auto a = scene("A");
-    a.onLoad([&](Runtime& rt, const SceneRef&, const Event&) {
-        log("A start");
-        rt.scene("B").control("X").setVisible(false);
-        log("A end");
-    });
+    Notes log;
+    auto a = logged("A");
+    a.onLoad({note("A start"), hide(onScene("B", "X")), note("A end")});
     auto b = scene("B");
-    b.desc.controls = {label("X")};
-    b.onLoad([&](Runtime& rt, const SceneRef&, const Event&) {
-        log("B start");
-        rt.scene("C").control("Y").setVisible(false);
-        log("B end");
-    });
+    b.desc.controls = {label("X"), logControl()};
+    b.onLoad({note("B start"), hide(onScene("C", "Y")), note("B end")});
     auto c = scene("C");
-    c.desc.controls = {label("Y")};
-    c.onLoad(note(log, "C"));
-    Host h({a, b, c});
+    c.desc.controls = {label("Y"), logControl()};
+    c.onLoad({note("C")});
+    Host h({a, b, c}, log.options());
     h.runtime().start("A");
     EXPECT_EQ(log.lines, (std::vector<std::string>{"A start", "B start", "C", "B end", "A end"}));
 }
@@ -105,11 +102,11 @@ TEST(Lifecycle, HiddenKeepsValuesUnloadRestoresDesign) {
 }
 
 TEST(Lifecycle, ShowOnShownSceneOnlyRaisesIt) {
-    Log log;
-    auto a = scene("A");
-    a.onLoad(note(log, "A load"));
+    Notes log;
+    auto a = logged("A");
+    a.onLoad({note("A load")});
     auto b = scene("B");
-    Host h({a, b});
+    Host h({a, b}, log.options());
     Runtime& rt = h.runtime();
     rt.start("A");
     rt.dispatch([&] { rt.scene("B").show(); });
@@ -120,15 +117,13 @@ TEST(Lifecycle, ShowOnShownSceneOnlyRaisesIt) {
 }
 
 TEST(Lifecycle, VisibleFalseOnUnloadedSceneThatShowsItselfOnLoad) {
-    Log log;
+    Notes log;
     auto a = scene("A");
-    auto house = scene("House");
-    house.onLoad([&](Runtime& rt, const SceneRef&, const Event&) {
-        rt.scene("House").setVisible(true);
-        log(std::string("shown in load: ") + (rt.state("House") == SceneState::Shown ? "yes" : "no"));
-    });
-    Host h({a, house});
+    auto house = logged("House");
+    house.onLoad({showScene(), note("shown in load: ")});
+    Host h({a, house}, log.options());
     Runtime& rt = h.runtime();
+    log.stamp = [&rt] { return rt.state("House") == SceneState::Shown ? "yes" : "no"; };
     rt.start("A");
     rt.dispatch([&] { rt.scene("House").setVisible(false); });
     EXPECT_EQ(log.lines, std::vector<std::string>{"shown in load: yes"});
@@ -138,10 +133,8 @@ TEST(Lifecycle, VisibleFalseOnUnloadedSceneThatShowsItselfOnLoad) {
 TEST(Lifecycle, UnloadingOwnSceneThenShowingAnotherDoesNotEndTheProgram) {
     auto map = scene("Map");
     map.desc.controls = {label("Place").at(0, 0, 1500, 300)};
-    map.on("Place", EventKind::Click, [](Runtime& rt, const SceneRef&, const Event&) {
-        rt.scene("Map").unload();  // the only scene loaded
-        rt.scene("Market").show();
-    });
+    map.onClick("Place", {unloadScene(),  // the only scene loaded
+                          showScene("Market")});
     auto market = scene("Market");
     Host h({map, market});
     Runtime& rt = h.runtime();
@@ -154,25 +147,18 @@ TEST(Lifecycle, UnloadingOwnSceneThenShowingAnotherDoesNotEndTheProgram) {
 }
 
 TEST(Lifecycle, UnloadRunsItsHandlerFirstEndSkipsIt) {
-    Log log;
+    Notes log;
     auto menu = scene("Menu");
-    menu.desc.controls = {label("Quit").at(0, 0, 1500, 300), label("Close").at(0, 600, 1500, 300)};
-    menu.onUnload([&](Runtime& rt, const SceneRef&, const Event&) {
-        // The handler still sees its scene loaded, with its controls.
-        log("unload sees " + rt.scene("Menu").control("Quit").caption() + "|" + stateName(rt.state("Menu")));
-    });
-    menu.on("Quit", EventKind::Click, [&](Runtime& rt, const SceneRef&, const Event&) {
-        rt.end();
-        log("after End");  // never reached
-    });
-    menu.on("Close", EventKind::Click, [](Runtime& rt, const SceneRef&, const Event&) {
-        rt.scene("Other").show();
-        rt.scene("Menu").unload();
-    });
+    menu.desc.controls = {label("Quit").at(0, 0, 1500, 300), label("Close").at(0, 600, 1500, 300), logControl()};
+    // The handler still sees its scene loaded, with its controls.
+    menu.onUnload({noteIf(captionIs("Quit", ""), "unload sees |", "unload sees another caption|")});
+    menu.onClick("Quit", {endProgram(), note("after End")});  // never reached
+    menu.onClick("Close", {showScene("Other"), unloadScene()});
     auto other = scene("Other");
     {
-        Host h({menu, other});
+        Host h({menu, other}, log.options());
         Runtime& rt = h.runtime();
+        log.stamp = [&rt] { return stateName(rt.state("Menu")); };
         rt.start("Menu");
         rt.mouseDown("Menu", 5, 5);
         rt.mouseUp("Menu", 5, 5);
@@ -182,8 +168,9 @@ TEST(Lifecycle, UnloadRunsItsHandlerFirstEndSkipsIt) {
         EXPECT_TRUE(h.headless().windows().empty());
     }
     {
-        Host h({menu, other});
+        Host h({menu, other}, log.options());
         Runtime& rt = h.runtime();
+        log.stamp = [&rt] { return stateName(rt.state("Menu")); };
         rt.start("Menu");
         rt.mouseDown("Menu", 5, 45);
         rt.mouseUp("Menu", 5, 45);
@@ -194,15 +181,15 @@ TEST(Lifecycle, UnloadRunsItsHandlerFirstEndSkipsIt) {
 }
 
 TEST(Lifecycle, CloseBoxEndsWhenNoSceneIsShown) {
-    Log log;
-    auto intro = scene("Intro");
-    intro.onUnload(note(log, "intro unload"));
+    Notes log;
+    auto intro = logged("Intro");
+    intro.onUnload({note("intro unload")});
     auto opts = scene("Options");
     auto menu = scene("Menu");
-    menu.onLoad([](Runtime& rt, const SceneRef&, const Event&) { (void)rt.scene("Options").control("X").visible(); });
+    menu.onLoad({when(isVisible(onScene("Options", "X")), {})});  // reading it loads the options
     opts.desc.controls = {label("X")};
     {
-        Host h({intro, menu, opts});
+        Host h({intro, menu, opts}, log.options());
         h.runtime().start("Intro");
         h.runtime().closeBox("Intro");
         EXPECT_EQ(log.lines, std::vector<std::string>{"intro unload"});
@@ -211,7 +198,7 @@ TEST(Lifecycle, CloseBoxEndsWhenNoSceneIsShown) {
     {
         // The menu leaves the options loaded and hidden: closing the menu
         // still ends the program, no process is left without a window.
-        Host h({intro, menu, opts});
+        Host h({intro, menu, opts}, log.options());
         Runtime& rt = h.runtime();
         rt.start("Menu");
         EXPECT_EQ(rt.state("Options"), SceneState::Hidden);
@@ -221,11 +208,23 @@ TEST(Lifecycle, CloseBoxEndsWhenNoSceneIsShown) {
     }
 }
 
+// A control that is not there: a handler naming it keeps the runtime from
+// starting; reached from outside while the game runs, it is a fatal error.
 TEST(Lifecycle, MissingControlIsAFatalError) {
+    {
+        auto a = scene("A");
+        a.onLoad({show("Nope")});
+        try {
+            Host h({a});
+            ADD_FAILURE() << "the runtime started";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find("A.Nope: no such control"), std::string::npos) << e.what();
+        }
+    }
     auto a = scene("A");
-    a.onLoad([](Runtime& rt, const SceneRef&, const Event&) { rt.scene("A").control("Nope").setVisible(true); });
     Host h({a});
     h.runtime().start("A");
+    h.runtime().dispatch([&] { h.runtime().scene("A").control("Nope").setVisible(true); });
     EXPECT_TRUE(h.runtime().ended());
     EXPECT_EQ(h.runtime().exitCode(), 1);
     ASSERT_EQ(h.headless().errors.size(), 1u);
@@ -235,10 +234,10 @@ TEST(Lifecycle, MissingControlIsAFatalError) {
 TEST(Validation, BindingsMustMatchTheDescriptions) {
     auto a = scene("A");
     a.desc.controls = {label("L"), timer("T", 1000), image("I").pic(46), label("In").in("Frame1")};
-    a.on("Missing", EventKind::Click, [](Runtime&, const SceneRef&, const Event&) {});
-    a.on("T", EventKind::Click, [](Runtime&, const SceneRef&, const Event&) {});
-    a.on("L", EventKind::DragDrop, [](Runtime&, const SceneRef&, const Event&) {});
-    a.on("L", EventKind::Load, [](Runtime&, const SceneRef&, const Event&) {});
+    a.on("Missing", EventKind::Click, {show("L")});
+    a.on("T", EventKind::Click, {show("L")});
+    a.on("L", EventKind::DragDrop, {show("L")});
+    a.on("L", EventKind::Load, {show("L")});
     auto problems = validate({a});
     auto has = [&](const std::string& s) {
         for (const auto& p : problems)
@@ -330,21 +329,34 @@ TEST(Validation, StepsThatNameWhatIsThereStart) {
     EXPECT_EQ(validate({a, b}), std::vector<std::string>{});
 }
 
-// A component property or method that the component does not have is a
-// failing operation, also from a handler written as code.
+// A component property or method that the component does not have: a
+// handler naming it keeps the runtime from starting; written from outside
+// while the game runs, it is a failing operation.
 TEST(Lifecycle, MisspeltComponentPropertyIsAFatalError) {
     for (const char* which : {"property", "method"}) {
+        SCOPED_TRACE(which);
+        const bool property = std::string(which) == "property";
         auto a = scene("A");
         a.desc.controls = {midiControl("Tune")};
-        const bool property = std::string(which) == "property";
-        a.onLoad([property](Runtime& rt, const SceneRef&, const Event&) {
-            if (property)
-                rt.scene("A").control("Tune").set("FileNam", "01.mid");
-            else
-                rt.scene("A").control("Tune").call("Rewind");
-        });
+        auto misspelt = a;
+        misspelt.onLoad({property ? set("Tune", "FileNam", "01.mid") : call("Tune", "Rewind")});
+        try {
+            Host h({misspelt});
+            ADD_FAILURE() << "the runtime started";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(property ? "A.Tune.FileNam: a MidiControl has no such property"
+                                                          : "A.Tune.Rewind: a MidiControl has no such method"),
+                      std::string::npos)
+                << e.what();
+        }
         Host h({a});
         h.runtime().start("A");
+        h.runtime().dispatch([&] {
+            if (property)
+                h.runtime().scene("A").control("Tune").set("FileNam", std::string("01.mid"));
+            else
+                h.runtime().scene("A").control("Tune").call("Rewind");
+        });
         EXPECT_TRUE(h.runtime().ended());
         EXPECT_EQ(h.runtime().exitCode(), 1);
         ASSERT_EQ(h.headless().errors.size(), 1u);
@@ -398,84 +410,72 @@ TEST(Steps, RunInOrderOnTheirScenes) {
 TEST(Timers, RestartingARunningTimerDoesNotPostponeIt) {
     // The intro: Timer1 re-enables the running Timer2 at every tick; Timer2
     // still fires one period after it was first started.
-    std::vector<int64_t> shownAt;
+    Notes log;
     auto intro = scene("Intro");
-    intro.desc.controls = {timer("Timer2", 9999).disabled(), timer("Timer1", 9999)};
-    intro.on("Timer1", EventKind::Timer,
-             [](Runtime& rt, const SceneRef&, const Event&) { rt.scene("Intro").control("Timer2").setEnabled(true); });
-    intro.on("Timer2", EventKind::Timer, [&](Runtime& rt, const SceneRef&, const Event&) {
-        shownAt.push_back(rt.clock().now());
-        rt.scene("Menu").show();
-        rt.scene("Intro").unload();
-    });
+    intro.desc.controls = {timer("Timer2", 9999).disabled(), timer("Timer1", 9999), logControl()};
+    intro.onTimer("Timer1", {start("Timer2")});
+    intro.onTimer("Timer2", {note("shown"), showScene("Menu"), unloadScene()});
     auto menu = scene("Menu");
-    Host h({intro, menu});
+    Host h({intro, menu}, log.options());
+    stampTime(log, h);
     h.runtime().start("Intro");
     h.wait(19997);
     EXPECT_EQ(h.runtime().state("Menu"), SceneState::Unloaded);
     h.wait(1);
-    EXPECT_EQ(shownAt, std::vector<int64_t>{19998});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"shown@19998"});
     EXPECT_EQ(h.runtime().state("Intro"), SceneState::Unloaded);
     h.wait(60000);
-    EXPECT_EQ(shownAt.size(), 1u);
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 // How fast ten minutes of game time run is measured by ./scripts/bench.
 TEST(Timers, TenMinutesOfGameTimeTickExactly) {
-    std::vector<int64_t> ticks;
+    Notes log;
     auto a = scene("A");
-    a.desc.controls = {timer("T", 3000)};
-    a.on("T", EventKind::Timer, [&](Runtime& rt, const SceneRef&, const Event&) { ticks.push_back(rt.clock().now()); });
-    Host h({a});
+    a.desc.controls = {timer("T", 3000), logControl()};
+    a.onTimer("T", {note("T")});
+    Host h({a}, log.options());
+    stampTime(log, h);
     h.runtime().start("A");
     for (int i = 0; i < 600; ++i) h.wait(1000);
-    ASSERT_EQ(ticks.size(), 200u);
-    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], int64_t(3000 * (i + 1)));
+    ASSERT_EQ(log.lines.size(), 200u);
+    for (size_t i = 0; i < log.lines.size(); ++i) EXPECT_EQ(log.lines[i], "T@" + std::to_string(3000 * (i + 1)));
 }
 
 TEST(Timers, ChainHiddenScenesStoppedTicksAndUnloadedScenes) {
-    std::vector<std::string> log;
+    Notes log;
     auto a = scene("A");
-    a.desc.controls = {timer("T1", 3000), timer("T2", 3000).disabled(), timer("Loop", 2500)};
-    a.on("T1", EventKind::Timer, [&](Runtime& rt, const SceneRef&, const Event&) {
-        log.push_back("T1@" + std::to_string(rt.clock().now()));
-        rt.scene("A").control("T1").setEnabled(false);
-        rt.scene("A").control("T2").setEnabled(true);
-    });
-    a.on("T2", EventKind::Timer, [&](Runtime& rt, const SceneRef&, const Event&) {
-        log.push_back("T2@" + std::to_string(rt.clock().now()));
-        rt.scene("A").control("T2").setEnabled(false);
-    });
-    a.on("Loop", EventKind::Timer,
-         [&](Runtime& rt, const SceneRef&, const Event&) { log.push_back("Loop@" + std::to_string(rt.clock().now())); });
+    a.desc.controls = {timer("T1", 3000), timer("T2", 3000).disabled(), timer("Loop", 2500), logControl()};
+    a.onTimer("T1", {note("T1"), stop("T1"), start("T2")});
+    a.onTimer("T2", {note("T2"), stop("T2")});
+    a.onTimer("Loop", {note("Loop")});
     auto b = scene("B");
-    Host h({a, b});
+    Host h({a, b}, log.options());
+    stampTime(log, h);
     Runtime& rt = h.runtime();
     rt.start("B");
     rt.dispatch([&] { rt.scene("A").setVisible(false); });  // loaded hidden: timers run
     h.wait(6500);
-    EXPECT_EQ(log, (std::vector<std::string>{"Loop@2500", "T1@3000", "Loop@5000", "T2@6000"}));
-    log.clear();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Loop@2500", "T1@3000", "Loop@5000", "T2@6000"}));
+    log.lines.clear();
     rt.dispatch([&] { rt.scene("A").unload(); });
     h.wait(20000);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(Timers, ADueTickIsDroppedWhenTheTimerStopsAndTicksDoNotPileUp) {
-    std::vector<std::string> log;
+    Notes log;
     auto a = scene("A");
-    a.desc.controls = {timer("First", 1000), timer("Second", 1000)};
-    a.on("First", EventKind::Timer, [&](Runtime& rt, const SceneRef&, const Event&) {
-        log.push_back("First@" + std::to_string(rt.clock().now()));
-        rt.scene("A").control("Second").setEnabled(false);  // Second is due now too
-    });
-    a.on("Second", EventKind::Timer, [&](Runtime&, const SceneRef&, const Event&) { log.push_back("Second"); });
-    Host h({a});
+    a.desc.controls = {timer("First", 1000), timer("Second", 1000), logControl()};
+    a.onTimer("First", {note("First"), stop("Second")});  // Second is due now too
+    a.onTimer("Second", {note("Second")});
+    Host h({a}, log.options());
+    stampTime(log, h);
     h.runtime().start("A");
     // The game was busy for 3.5 periods: the missed ticks come as one.
     h.manualClock().set(3500);
     h.runtime().deliverDueTicks();
-    EXPECT_EQ(log, std::vector<std::string>{"First@3500"});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"First@3500"});
     EXPECT_EQ(*h.runtime().nextDue(), 4000);  // still on the 1000 ms grid
 }
 
@@ -483,22 +483,16 @@ TEST(Timers, TicksDueTogetherComeInTheOrderTheTimersWereStarted) {
     // Show starts Hide's period while its own tick is handled: in real time
     // Hide then falls due a moment after Show's next tick and hides again
     // what it has shown. Hide is listed first, so listing order would not do.
-    std::vector<std::string> log;
+    Notes log;
     auto a = scene("A");
-    a.desc.controls = {timer("Hide", 3000).disabled(), timer("Show", 3000), label("Line").hidden()};
-    a.on("Show", EventKind::Timer, [&](Runtime& rt, const SceneRef&, const Event&) {
-        log.push_back("show@" + std::to_string(rt.clock().now()));
-        rt.scene("A").control("Line").setVisible(true);
-        rt.scene("A").control("Hide").setEnabled(true);
-    });
-    a.on("Hide", EventKind::Timer, [&](Runtime& rt, const SceneRef&, const Event&) {
-        log.push_back("hide@" + std::to_string(rt.clock().now()));
-        rt.scene("A").control("Line").setVisible(false);
-    });
-    Host h({a});
+    a.desc.controls = {timer("Hide", 3000).disabled(), timer("Show", 3000), label("Line").hidden(), logControl()};
+    a.onTimer("Show", {note("show"), show("Line"), start("Hide")});
+    a.onTimer("Hide", {note("hide"), hide("Line")});
+    Host h({a}, log.options());
+    stampTime(log, h);
     h.runtime().start("A");
     h.wait(6000);
-    EXPECT_EQ(log, (std::vector<std::string>{"show@3000", "show@6000", "hide@6000"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"show@3000", "show@6000", "hide@6000"}));
     EXPECT_FALSE(h.runtime().find("A")->find("Line")->p.visible);
 }
 
@@ -520,7 +514,7 @@ TEST(HitTest, RulesOfWhoTakesThePoint) {
         label("InFrame").at(30, 30, 150, 150).in("Frame1"),
         line("Line").ends(0, 0, 3000, 3000),
     };
-    a.on("Grey", EventKind::Click, [](Runtime&, const SceneRef&, const Event&) {});
+    a.onClick("Grey", {show("Grey")});
     Host h({a});
     Runtime& rt = h.runtime();
     rt.start("A");
@@ -546,11 +540,11 @@ TEST(HitTest, RulesOfWhoTakesThePoint) {
 }
 
 TEST(Clicks, GreyLabelSwallowsTheClickMeantForTheLabelBeneath) {
-    Log log;
+    Notes log;
     auto map = scene("Map");
-    map.desc.controls = {label("Grey").at(0, 0, 1500, 300), label("White").at(0, 0, 1500, 300)};
-    map.on("White", EventKind::Click, note(log, "white"));
-    Host h({map});
+    map.desc.controls = {label("Grey").at(0, 0, 1500, 300), label("White").at(0, 0, 1500, 300), logControl()};
+    map.onClick("White", {note("white")});
+    Host h({map}, log.options());
     Runtime& rt = h.runtime();
     rt.start("Map");
     rt.mouseDown("Map", 50, 10);
@@ -567,22 +561,21 @@ TEST(Clicks, GreyLabelSwallowsTheClickMeantForTheLabelBeneath) {
 }
 
 TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
-    std::vector<std::string> log;
+    Notes log;
     auto a = scene("A");
     a.desc.controls = {
-        image("Person").element(0).at(0, 0, 300, 300),   image("Person").element(1).at(300, 0, 300, 300),
-        optionButton("O1").at(0, 600, 600, 195).val(-1), optionButton("O2").at(0, 900, 600, 195),
-        checkBox("C").at(0, 1200, 600, 255).val(1),      listBox("L").at(1500, 0, 1500, 1500),
+        image("Person").element(0).at(0, 0, 300, 300),
+        image("Person").element(1).at(300, 0, 300, 300),
+        optionButton("O1").at(0, 600, 600, 195).val(-1),
+        optionButton("O2").at(0, 900, 600, 195),
+        checkBox("C").at(0, 1200, 600, 255).val(1),
+        listBox("L").at(1500, 0, 1500, 1500),
+        logControl(),
     };
-    a.on("Person", EventKind::Click,
-         [&](Runtime&, const SceneRef&, const Event& e) { log.push_back("Person(" + std::to_string(e.index) + ")"); });
-    a.on("L", EventKind::Click, [&](Runtime& rt, const SceneRef&, const Event&) {
-        log.push_back("L " + std::to_string(rt.scene("A").control("L").listIndex()));
-    });
-    a.onLoad([](Runtime& rt, const SceneRef&, const Event&) {
-        for (auto s : {"Ano", "Ne", "Možná"}) rt.scene("A").control("L").addItem(s);
-    });
-    Host h({a});
+    a.on("Person", EventKind::Click, {note("Person")});
+    a.onClick("L", {choose("L", {{note("L 0")}, {note("L 1")}, {note("L 2")}})});
+    a.onLoad({addItem("L", "Ano"), addItem("L", "Ne"), addItem("L", "Možná")});
+    Host h({a}, log.options());
     Runtime& rt = h.runtime();
     rt.start("A");
     auto click = [&](int x, int y) {
@@ -591,13 +584,16 @@ TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
     };
     const Scene& s = *rt.find("A");
     EXPECT_EQ(dynamic_cast<const kinds::ListBox&>(*s.find("L")).listIndex(), -1);
+    // One handler serves the whole array; the click goes to the element under it.
+    ASSERT_NE(rt.hitTest(s, 25, 5), nullptr);
+    EXPECT_EQ(rt.hitTest(s, 25, 5)->displayName(), "Person(1)");
     click(25, 5);
     click(5, 62);            // O2
     click(5, 82);            // C
     click(105, 2 + 13 + 5);  // entry 1
     click(105, 2 + 13 + 5);  // the same entry again raises Click again
     click(105, 90);          // below the entries: nothing
-    EXPECT_EQ(log, (std::vector<std::string>{"Person(1)", "L 1", "L 1"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Person", "L 1", "L 1"}));
     EXPECT_EQ(s.find("O1")->p.value, 0);
     EXPECT_EQ(s.find("O2")->p.value, -1);
     EXPECT_EQ(s.find("C")->p.value, 0);
@@ -606,19 +602,16 @@ TEST(Clicks, ArraysOptionButtonsCheckBoxesAndLists) {
 // ------------------------------------------------------------ drag and drop
 
 TEST(Drag, PressOnASourceRaisesNoClickAndDropsReachOtherWindows) {
-    std::vector<std::string> log;
+    Notes log;
     auto panel = scene("Panel");
-    panel.desc.controls = {image("Gun").at(0, 0, 300, 300).withTag("Gun").draggable(), image("Spot").at(600, 0, 300, 300)};
-    panel.on("Gun", EventKind::Click, [&](Runtime&, const SceneRef&, const Event&) { log.push_back("click"); });
-    panel.on("Spot", EventKind::DragDrop,
-             [&](Runtime&, const SceneRef&, const Event& e) { log.push_back("spot got " + e.source->tag()); });
+    panel.desc.controls = {image("Gun").at(0, 0, 300, 300).withTag("Gun").draggable(), image("Spot").at(600, 0, 300, 300),
+                           logControl()};
+    panel.onClick("Gun", {note("click")});
+    panel.onDrop("Spot", {noteIf(tagIs("Gun"), "spot got Gun", "spot got another")});
     auto other = scene("Other");
-    other.desc.controls = {image("Monkey").at(0, 0, 600, 600)};
-    other.on("Monkey", EventKind::DragDrop, [&](Runtime&, const SceneRef&, const Event& e) {
-        log.push_back("monkey got " + e.source->tag());
-        e.source->setVisible(false);
-    });
-    Host h({panel, other});
+    other.desc.controls = {image("Monkey").at(0, 0, 600, 600), logControl()};
+    other.onDrop("Monkey", {noteIf(tagIs("Gun"), "monkey got Gun", "monkey got another"), hideSource()});
+    Host h({panel, other}, log.options());
     Runtime& rt = h.runtime();
     rt.start("Panel");
     rt.dispatch([&] { rt.scene("Other").show(); });
@@ -633,24 +626,24 @@ TEST(Drag, PressOnASourceRaisesNoClickAndDropsReachOtherWindows) {
     // On the scene background: nothing.
     rt.mouseDown("Panel", 5, 5);
     rt.mouseUp("Panel", 150, 150);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.lines.empty());
     rt.mouseDown("Panel", 5, 5);
     rt.mouseUp("Panel", 45, 5);
     rt.mouseDown("Panel", 5, 5);
     rt.mouseUp("Other", 20, 20);
-    EXPECT_EQ(log, (std::vector<std::string>{"spot got Gun", "monkey got Gun"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"spot got Gun", "monkey got Gun"}));
     EXPECT_FALSE(rt.find("Panel")->find("Gun")->p.visible);
 }
 
 TEST(Drag, UnloadingTheSourceSceneEndsTheDragWithoutADrop) {
-    int drops = 0;
+    Notes log;
     auto panel = scene("Panel");
     panel.desc.controls = {image("Gun").at(0, 0, 300, 300).draggable(), timer("Bye", 100)};
-    panel.on("Bye", EventKind::Timer, [](Runtime& rt, const SceneRef&, const Event&) { rt.scene("Panel").unload(); });
+    panel.onTimer("Bye", {unloadScene()});
     auto other = scene("Other");
-    other.desc.controls = {image("Monkey").at(0, 0, 600, 600)};
-    other.on("Monkey", EventKind::DragDrop, [&](Runtime&, const SceneRef&, const Event&) { ++drops; });
-    Host h({panel, other});
+    other.desc.controls = {image("Monkey").at(0, 0, 600, 600), logControl()};
+    other.onDrop("Monkey", {note("drop")});
+    Host h({panel, other}, log.options());
     Runtime& rt = h.runtime();
     rt.start("Other");
     rt.dispatch([&] { rt.scene("Panel").show(); });
@@ -658,7 +651,7 @@ TEST(Drag, UnloadingTheSourceSceneEndsTheDragWithoutADrop) {
     h.wait(100);
     EXPECT_FALSE(rt.drag().has_value());
     rt.mouseUp("Other", 20, 20);
-    EXPECT_EQ(drops, 0);
+    EXPECT_EQ(log.count("drop"), 0);
 }
 
 TEST(Cursors, HitTestWinnerDecidesTheCursor) {

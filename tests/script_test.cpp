@@ -36,35 +36,26 @@ std::vector<SceneDef> testGame() {
         optionButton("One").at(1500, 2400, 600, 195).val(-1),
         optionButton("Two").at(1500, 2700, 600, 195),
     };
-    a.onLoad([](Runtime& rt, const SceneRef&, const Event&) {
-        for (auto s : {"jedna", "dvě", "tři", "čtyři", "pět"}) rt.scene("Start").control("List").addItem(s);
-        for (int i = 0; i < 20; ++i) rt.scene("Start").control("Long").addItem("řádek " + std::to_string(i));
-    });
-    a.on("Hello", EventKind::Click, [](Runtime& rt, const SceneRef&, const Event&) {
-        rt.scene("Start").control("Hello").setCaption("Nazdar");
-        rt.scene("Start").control("Tick").setEnabled(true);
-    });
-    a.on("Tick", EventKind::Timer, [](Runtime& rt, const SceneRef&, const Event&) {
-        rt.scene("Start").control("Tick").setEnabled(false);
-        rt.scene("Next").show();
-    });
-    a.on("List", EventKind::Click, [](Runtime& rt, const SceneRef&, const Event&) {
-        rt.scene("Start").control("Hello").setCaption("vybráno " + std::to_string(rt.scene("Start").control("List").listIndex()));
-    });
-    a.on("Long", EventKind::Click, [](Runtime& rt, const SceneRef&, const Event&) {
-        auto hello = rt.scene("Start").control("Hello");
-        hello.setCaption(hello.caption() + " " + std::to_string(rt.scene("Start").control("Long").listIndex()));
-    });
-    a.on("Spot", EventKind::DragDrop, [](Runtime& rt, const SceneRef&, const Event& e) {
-        rt.scene("Start").control("Hello").setCaption("dostal " + e.source->tag());
-    });
+    // The entries of the long list each of its clicks selected, in order.
+    a.desc.controls.push_back(listBox("Clicks").at(0, 2400, 900, 300).hidden());
+    Steps load;
+    for (auto s : {"jedna", "dvě", "tři", "čtyři", "pět"}) load.push_back(addItem("List", s));
+    std::vector<Steps> picked, clicked;
+    for (int i = 0; i < 5; ++i) picked.push_back({say("Hello", "vybráno " + std::to_string(i))});
+    for (int i = 0; i < 20; ++i) {
+        load.push_back(addItem("Long", "řádek " + std::to_string(i)));
+        clicked.push_back({addItem("Clicks", std::to_string(i))});
+    }
+    a.onLoad(load);
+    a.onClick("Hello", {say("Hello", "Nazdar"), start("Tick")});
+    a.onTimer("Tick", {stop("Tick"), showScene("Next")});
+    a.onClick("List", {choose("List", picked)});
+    a.onClick("Long", {choose("Long", clicked)});
+    a.onDrop("Spot", {when(tagIs("Gun"), {say("Hello", "dostal Gun")}, {say("Hello", "dostal něco jiného")})});
     SceneDef b;
     b.desc.window = WindowDesc{"Next", "Next", 3000, 3000, Border::FixedSingle, 0, 0, 0, true};
     b.desc.controls = {image("Target").at(0, 0, 600, 600)};
-    b.on("Target", EventKind::DragDrop, [](Runtime& rt, const SceneRef&, const Event& e) {
-        e.source->setVisible(false);
-        rt.scene("Next").unload();
-    });
+    b.onDrop("Target", {hideSource(), unloadScene()});
     return {a, b};
 }
 
@@ -215,6 +206,15 @@ TEST(Script, IncludeRunsAnotherScriptInPlace) {
 namespace az {
 namespace {
 
+// Script lines that expect the long list's clicks to have selected these
+// entries, in this order.
+std::string clicksAre(const std::vector<int>& entries) {
+    std::string lines = "expect Start.Clicks.ListCount " + std::to_string(entries.size()) + "\n";
+    for (size_t i = 0; i < entries.size(); ++i)
+        lines += "expect Start.Clicks.List(" + std::to_string(i) + ") \"" + std::to_string(entries[i]) + "\"\n";
+    return lines;
+}
+
 struct Game {
     Host host{testGame()};
     Game() { host.runtime().start("Start"); }
@@ -249,6 +249,7 @@ wheel Start.Long -1
 expect Start.Long.TopIndex 10
 expect Start.Long.ListIndex -1
 expect Start.Hello.Caption "Ahoj"
+expect Start.Clicks.ListCount 0
 )");
 }
 
@@ -267,6 +268,7 @@ TEST(ListBox, TheThumbFollowsThePointerWhileHeld) {
     EXPECT_EQ(list.topIndex(), 7);
     EXPECT_EQ(list.listIndex(), -1);
     EXPECT_EQ(g.control("Hello").p.caption, "Ahoj");
+    EXPECT_EQ(g.control("Clicks").property("ListCount"), Value(int64_t(0)));
 }
 
 TEST(ListBox, APartlyVisibleRowClickedComesIntoView) {
@@ -276,13 +278,15 @@ TEST(ListBox, APartlyVisibleRowClickedComesIntoView) {
 click Start 150 95
 expect Start.Long.ListIndex 7
 expect Start.Long.TopIndex 1
-expect Start.Hello.Caption "Ahoj 7"
+)" + clicksAre({7}) +
+           R"(
 select Start.Long 0           # scrolled back by its arrow, then clicked
 expect Start.Long.TopIndex 0
 expect Start.Long.ListIndex 0
 select Start.Long 19
 expect Start.Long.TopIndex 13
-expect Start.Hello.Caption "Ahoj 7 0 19"
+)" + clicksAre({7, 0, 19}) +
+           R"(
 select Start.Long 0
 expect Start.Long.TopIndex 0
 )");
@@ -311,8 +315,7 @@ key Start pagedown
 expect Start.Long.ListIndex 12
 expect Start.Long.TopIndex 6
 key Start right
-expect Start.Hello.Caption "Ahoj 1 0 19 13 0 6 12 13"
-)");
+)" + clicksAre({1, 0, 19, 13, 0, 6, 12, 13}));
 }
 
 TEST(Keyboard, TabMovesTheFocusAmongStandardControlsInDescriptionOrder) {

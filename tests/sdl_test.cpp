@@ -16,6 +16,7 @@
 #include "runtime/scale.h"
 #include "runtime/sdl/sdl_window_system.h"
 #include "scenes/scenes.h"
+#include "support/notes.h"
 
 namespace az {
 namespace {
@@ -275,12 +276,12 @@ TEST_F(SdlWindows, ADragFollowsThePointerWithItsOutlineAndDropsOnTheControlUnder
     ASSERT_NE(dpy, nullptr);
     SdlWindowSystem ws;
     ManualClock clock;
-    std::vector<std::string> drops;
+    testing::Notes drops;             // the Tag of each control dropped on the target
     SceneDef d = emptyScene("late");  // 627 x 491, dark navy
     d.desc.controls = {image("Item").at(150, 150, 600, 600).draggable().withTag("Gun"),
-                       image("Target").at(6000, 4500, 1500, 1500)};
-    d.on("Target", EventKind::DragDrop, [&](Runtime&, const SceneRef&, const Event& e) { drops.push_back(e.source->tag()); });
-    Runtime rt({d}, ws, clock);
+                       image("Target").at(6000, 4500, 1500, 1500), testing::logControl()};
+    d.onDrop("Target", {when(tagIs("Gun"), {testing::note("Gun")}, {testing::note("another")})});
+    Runtime rt({d}, ws, clock, RuntimeOptions{"", nullptr, 1.0, drops.components()});
     rt.start("late");
     SDL_Window* win = ws.sdlWindow(rt.find("late")->window());
     // What the test does through the X server is handled once the window
@@ -321,7 +322,7 @@ TEST_F(SdlWindows, ADragFollowsThePointerWithItsOutlineAndDropsOnTheControlUnder
     XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
     settle([&] { return !rt.drag().has_value(); });
     EXPECT_FALSE(rt.drag().has_value());
-    EXPECT_EQ(drops, std::vector<std::string>{"Gun"});
+    EXPECT_EQ(drops.lines, std::vector<std::string>{"Gun"});
     XCloseDisplay(dpy);
 }
 
@@ -340,16 +341,16 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         int releases = 0;  // SDL's event watches go with its video
         SDL_AddEventWatch(countReleases, &releases);
         ManualClock clock;
-        std::vector<std::string> clicks;
+        testing::Notes clicks;
         SceneDef d = emptyScene("late");  // 627 x 491
         d.desc.controls = {label("A").at(0, 0, 1500, 600).cursor(11), label("B").at(1500, 0, 1500, 600),
-                           listBox("List").at(4500, 1500, 1500, 1500)};
-        d.on("A", EventKind::Click, [&](Runtime&, const SceneRef&, const Event&) { clicks.push_back("A"); });
-        d.on("B", EventKind::Click, [&](Runtime&, const SceneRef&, const Event&) { clicks.push_back("B"); });
-        d.onLoad([](Runtime& rt, const SceneRef&, const Event&) {
-            for (int i = 0; i < 20; ++i) rt.scene("late").control("List").addItem("Položka " + std::to_string(i));
-        });
-        Runtime rt({d}, ws, clock, RuntimeOptions{"", nullptr, k, {}});
+                           listBox("List").at(4500, 1500, 1500, 1500), testing::logControl()};
+        d.onClick("A", {testing::note("A")});
+        d.onClick("B", {testing::note("B")});
+        Steps entries;
+        for (int i = 0; i < 20; ++i) entries.push_back(addItem("List", "Položka " + std::to_string(i)));
+        d.onLoad(entries);
+        Runtime rt({d}, ws, clock, RuntimeOptions{"", nullptr, k, clicks.components()});
         rt.start("late");
         SDL_Window* win = ws.sdlWindow(rt.find("late")->window());
         int w, h;
@@ -384,7 +385,7 @@ TEST_F(SdlWindows, AtAScaleWindowsAreLargerAndInputReachesTheSameControls) {
         const int border = toDevice(100, k);
         for (int x : {toDevice(50, k), border - 1, border, toDevice(150, k), toDevice(199, k)}) clickAt(x, toDevice(20, k));
         clickAt(toDevice(250, k), toDevice(20, k));  // beside both: nothing
-        EXPECT_EQ(clicks, (std::vector<std::string>{"A", "A", "B", "B", "B"})) << k;
+        EXPECT_EQ(clicks.lines, (std::vector<std::string>{"A", "A", "B", "B", "B"})) << k;
         // The cursor over A: the pointing hand at the scale, its finger tip the hot spot.
         const long handSize = std::lround(32 * k);
         XTestFakeMotionEvent(dpy, -1, wx + toDevice(30, k), wy + toDevice(20, k), CurrentTime);

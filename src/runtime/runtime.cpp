@@ -303,12 +303,7 @@ void Runtime::destroy(Scene& s) {
 void Runtime::raise(Scene& s, const Control* c, EventKind ev, const Event& e) {
     const HandlerBinding* found = handlerOf(s.slot_, c, ev);
     if (!found) return;
-    const HandlerBinding& h = *found;
-    const SceneRef me(*this, s.slot_);
-    if (h.fn)
-        h.fn(*this, me, e);
-    else
-        run(h.steps, me, e);
+    run(found->steps, SceneRef(*this, s.slot_), e);
 }
 
 void Runtime::changed(const Scene& s) {

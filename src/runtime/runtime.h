@@ -53,15 +53,11 @@ struct Event {
     const ControlRef* source = nullptr;  // the dragged control of a DragDrop
 };
 
-// A handler written as code gets the runtime, its own scene and the event.
-// The game's scenes write theirs as steps instead (runtime/steps.h).
-using Handler = std::function<void(Runtime&, const SceneRef& me, const Event&)>;
-
+// A handler: steps, checked against the descriptions (runtime/steps.h).
 struct HandlerBinding {
     std::string control;  // empty for the scene's own Load and Unload
     EventKind event;
-    Handler fn;   // either code ...
-    Steps steps;  // ... or steps, checked against the descriptions
+    Steps steps;
 };
 
 // A scene as the game is written: its description and its handlers.
@@ -69,16 +65,10 @@ struct SceneDef {
     SceneDesc desc;
     std::vector<HandlerBinding> handlers;
 
-    SceneDef& on(std::string control, EventKind ev, Handler fn) {
-        handlers.push_back({std::move(control), ev, std::move(fn), {}});
-        return *this;
-    }
     SceneDef& on(std::string control, EventKind ev, Steps steps) {
-        handlers.push_back({std::move(control), ev, nullptr, std::move(steps)});
+        handlers.push_back({std::move(control), ev, std::move(steps)});
         return *this;
     }
-    SceneDef& onLoad(Handler fn) { return on("", EventKind::Load, std::move(fn)); }
-    SceneDef& onUnload(Handler fn) { return on("", EventKind::Unload, std::move(fn)); }
     SceneDef& onLoad(Steps steps) { return on("", EventKind::Load, std::move(steps)); }
     SceneDef& onUnload(Steps steps) { return on("", EventKind::Unload, std::move(steps)); }
     SceneDef& onClick(std::string control, Steps steps) { return on(std::move(control), EventKind::Click, std::move(steps)); }

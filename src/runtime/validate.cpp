@@ -145,8 +145,7 @@ std::vector<std::string> validate(const std::vector<SceneDef>& defs) {
         std::set<std::pair<std::string, EventKind>> bound;
         for (const auto& h : d.handlers) {
             std::string where = sn + "." + (h.control.empty() ? "(scene)" : h.control) + " " + eventName(h.event);
-            if (!h.fn && h.steps.empty()) out.push_back(where + ": empty handler");
-            if (h.fn && !h.steps.empty()) out.push_back(where + ": both code and steps");
+            if (h.steps.empty()) out.push_back(where + ": empty handler");
             StepCheck(defs, d, where, h.event, out).steps(h.steps);
             if (!bound.insert({h.control, h.event}).second) out.push_back(where + ": bound twice");
             if (h.control.empty()) {

@@ -159,46 +159,53 @@ SceneDef testScene(const std::string& name) {
     return d;
 }
 
+// The plain scene that stays shown under the one tested, so that hiding
+// that one does not end the game; its hidden list counts the timers' ticks.
+SceneDef deskScene() {
+    SceneDef d = testScene("Desk");
+    d.desc.controls = {listBox("Ticks").hidden()};
+    return d;
+}
+
+// A tick of a scene's timer, counted on the desk.
+Steps countTick() { return {addItem(onScene("Desk", "Ticks"), "tick")}; }
+
 // A menu that opens its tune the way the game's menu does, and closes it
 // on unload; a timer of 500 ms counts its ticks.
-SceneDef menuScene(std::string file, int* ticks) {
+SceneDef menuScene(std::string file) {
     SceneDef d = testScene("Menu");
     d.desc.controls = {midiControl("MMControl1").at(1200, 5760, 3540, 330), timer("Timer1", 500)};
-    d.onLoad([file](Runtime& rt, const SceneRef&, const Event&) {
-        ControlRef m = rt.scene("Menu").control("MMControl1");
-        m.set("Notify", false);
-        m.set("Wait", true);
-        m.set("Shareable", false);
-        m.set("DeviceType", std::string("Sequencer"));
-        m.set("FileName", rt.programPath(file));
-        m.set("Command", std::string("Open"));
-        m.set("Command", std::string("Play"));
-    });
-    d.onUnload([](Runtime& rt, const SceneRef&, const Event&) {
-        rt.scene("Menu").control("MMControl1").set("Command", std::string("Close"));
-    });
-    d.on("Timer1", EventKind::Timer, [ticks](Runtime&, const SceneRef&, const Event&) { ++*ticks; });
+    d.onLoad({set("MMControl1", "Notify", Value(false)), set("MMControl1", "Wait", Value(true)),
+              set("MMControl1", "Shareable", Value(false)), set("MMControl1", "DeviceType", "Sequencer"),
+              setFile("MMControl1", "FileName", file), set("MMControl1", "Command", "Open"),
+              set("MMControl1", "Command", "Play")});
+    d.onUnload({set("MMControl1", "Command", "Close")});
+    d.onTimer("Timer1", countTick());
     return d;
 }
 
 // A scene playing a movie from its Load, the way the intro does.
-SceneDef movieScene(std::string file, int* ticks, std::string back = "003366") {
+SceneDef movieScene(std::string file, std::string back = "003366") {
     SceneDef d = testScene("Intro");
     d.desc.controls = {timer("Timer1", 500), moviePlayer("mov1").at(0, 0, 2400, 900).movieBack(back)};
-    d.onLoad([file](Runtime& rt, const SceneRef&, const Event&) {
-        ControlRef m = rt.scene("Intro").control("mov1");
-        m.set("Movie", rt.programPath(file));
-        m.call("Play");
-    });
-    d.on("Timer1", EventKind::Timer, [ticks](Runtime&, const SceneRef&, const Event&) { ++*ticks; });
+    d.onLoad({setFile("mov1", "Movie", file), call("mov1", "Play")});
+    d.onTimer("Timer1", countTick());
     return d;
 }
 
-SceneDef bannerScene(int* ticks) {
+SceneDef bannerScene() {
     SceneDef d = testScene("Credits");
     d.desc.controls = {aniGif("AniGIF1").at(1440, 600, 6855, 975).pic(45).back(0x00C0C0C0).cursor(11), timer("Timer1", 500)};
-    d.on("Timer1", EventKind::Timer, [ticks](Runtime&, const SceneRef&, const Event&) { ++*ticks; });
+    d.onTimer("Timer1", countTick());
     return d;
+}
+
+// How many times the timers of the scenes tested have ticked.
+int ticksOn(const Runtime& rt) {
+    const Scene* desk = rt.find("Desk");
+    const Control* ticks = desk && desk->isLoaded() ? desk->find("Ticks") : nullptr;
+    if (!ticks) throw std::logic_error("the desk is not loaded");
+    return int(std::get<int64_t>(*ticks->property("ListCount")));
 }
 
 // A headless game with the media recording into a WAV file.
@@ -235,7 +242,7 @@ struct Stage {
     // A plain scene stays shown under the one tested, so that hiding that
     // one does not end the game.
     static std::vector<SceneDef> withDesk(std::vector<SceneDef> defs) {
-        defs.push_back(testScene("Desk"));
+        defs.push_back(deskScene());
         return defs;
     }
     void start(const std::string& scene) {
@@ -315,11 +322,10 @@ TEST(Midi, FileCheckerTellsWholeTunesFromDamagedOnes) {
 class MidiPlayback : public ::testing::Test {
 protected:
     void SetUp() override { spit(scratchDir() / "t1.mid", testTune()); }
-    int ticks = 0;
 };
 
 TEST_F(MidiPlayback, MenuSequenceOpensPlaysAndCloseSilencesAtOnce) {
-    Stage st({menuScene("t1.mid", &ticks)}, "close.wav");
+    Stage st({menuScene("t1.mid")}, "close.wav");
     st.start("Menu");
     const Component* midi = st.component("Menu", "MMControl1");
     ASSERT_NE(midi, nullptr);
@@ -344,7 +350,7 @@ TEST_F(MidiPlayback, MenuSequenceOpensPlaysAndCloseSilencesAtOnce) {
 }
 
 TEST_F(MidiPlayback, TunePlaysOnceAndIsSilentAfterItsEnd) {
-    Stage st({menuScene("t1.mid", &ticks)}, "once.wav");
+    Stage st({menuScene("t1.mid")}, "once.wav");
     st.start("Menu");
     st.wait(700);
     EXPECT_EQ(st.media->currentTune(), "t1.mid");
@@ -357,11 +363,11 @@ TEST_F(MidiPlayback, TunePlaysOnceAndIsSilentAfterItsEnd) {
     // Not repeated: after the tail has died away, silence to the end.
     EXPECT_LT(w.rms(3000, 6000), 1e-3);
     EXPECT_LT(w.rms(3000, 6000), w.rms(50, 950) / 100);
-    EXPECT_EQ(ticks, 12);
+    EXPECT_EQ(ticksOn(st.rt()), 12);
 }
 
 TEST_F(MidiPlayback, ReopeningStartsFromTheBeginning) {
-    Stage st({menuScene("t1.mid", &ticks)}, "reopen.wav");
+    Stage st({menuScene("t1.mid")}, "reopen.wav");
     st.start("Menu");
     st.wait(700);  // into the second note
     st.rt().dispatch([&] { st.rt().scene("Menu").unload(); });
@@ -381,13 +387,9 @@ TEST_F(MidiPlayback, ReopeningStartsFromTheBeginning) {
 TEST_F(MidiPlayback, SecondControlFindsTheSequencerBusyAndLeavesTheTuneAlone) {
     SceneDef jukebox = testScene("Jukebox");
     jukebox.desc.controls = {midiControl("MMControl1").at(1200, 600, 3540, 330)};
-    jukebox.onLoad([](Runtime& rt, const SceneRef&, const Event&) {
-        ControlRef m = rt.scene("Jukebox").control("MMControl1");
-        m.set("FileName", rt.programPath("t1.mid"));
-        m.set("Command", std::string("Open"));
-        m.set("Command", std::string("Play"));
-    });
-    Stage st({menuScene("t1.mid", &ticks), jukebox});
+    jukebox.onLoad({setFile("MMControl1", "FileName", "t1.mid"), set("MMControl1", "Command", "Open"),
+                    set("MMControl1", "Command", "Play")});
+    Stage st({menuScene("t1.mid"), jukebox});
     st.start("Menu");
     st.rt().dispatch([&] { st.rt().scene("Jukebox").show(); });
     const Component* menu = st.component("Menu", "MMControl1");
@@ -428,8 +430,8 @@ TEST_F(MidiPlayback, DefaultSoundfontIsTheBestInstalled) {
         if (l == MediaSystem::LogLevel::Note) notes.push_back(m);
     });
     HeadlessWindowSystem ws;
-    SceneDef menu = menuScene("t1.mid", &ticks);
-    Runtime rt({menu}, ws, clock, RuntimeOptions{scratchDir().string(), nullptr, 1.0, media.factory()});
+    SceneDef menu = menuScene("t1.mid");
+    Runtime rt({menu, deskScene()}, ws, clock, RuntimeOptions{scratchDir().string(), nullptr, 1.0, media.factory()});
     rt.start("Menu");
     ASSERT_EQ(notes.size(), 1u);
     if (fs::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2")) {
@@ -447,12 +449,11 @@ protected:
         spit(scratchDir() / "m.swf", testMovie());
         spit(scratchDir() / "mc.swf", swf::compress(testMovie()));
     }
-    int ticks = 0;
 };
 
 TEST_F(MoviePlayback, ShowsFromFirstFrameScaledCentredAndStopsWithItsScene) {
     // The player is 160 x 60; the 64 x 48 movie shows at 80 x 60 in the middle.
-    Stage st({movieScene("m.swf", &ticks)}, "movie.wav");
+    Stage st({movieScene("m.swf")}, "movie.wav");
     st.start("Intro");
     const Component* mov = st.component("Intro", "mov1");
     ASSERT_NE(mov, nullptr);
@@ -489,7 +490,7 @@ TEST_F(MoviePlayback, ShowsFromFirstFrameScaledCentredAndStopsWithItsScene) {
 }
 
 TEST_F(MoviePlayback, UnloadingStopsTheSoundAtOnce) {
-    Stage st({movieScene("m.swf", &ticks)}, "movie-unload.wav");
+    Stage st({movieScene("m.swf")}, "movie-unload.wav");
     st.start("Intro");
     st.wait(600);
     st.rt().dispatch([&] { st.rt().scene("Intro").unload(); });
@@ -501,7 +502,7 @@ TEST_F(MoviePlayback, UnloadingStopsTheSoundAtOnce) {
 
 TEST_F(MoviePlayback, CompressedMovieKeepsAllItsFrames) {
     for (const char* file : {"m.swf", "mc.swf"}) {
-        Stage st({movieScene(file, &ticks)});
+        Stage st({movieScene(file)});
         st.start("Intro");
         const Component* mov = st.component("Intro", "mov1");
         ASSERT_NE(mov, nullptr) << file;
@@ -516,7 +517,7 @@ TEST_F(MoviePlayback, CompressedMovieKeepsAllItsFrames) {
 }
 
 TEST_F(MoviePlayback, WithoutBackgroundColourTheMovieOwnIsUsed) {
-    Stage st({movieScene("m.swf", &ticks, "")});
+    Stage st({movieScene("m.swf", "")});
     st.start("Intro");
     Canvas cv(160, 60);
     cv.paint(st.component("Intro", "mov1"));
@@ -532,8 +533,7 @@ uint32_t bannerPixel(Canvas& cv, int x, int y) { return cv.at(x - 5, y + 2); }
 TEST(Banner, AnimatesWithoutClearingAndLoops) {
     if (testBanner().empty()) GTEST_SKIP() << "ImageMagick cannot make the test banner";
     spit(scratchDir() / "assets" / "45.gif", testBanner());
-    int ticks = 0;
-    Stage st({bannerScene(&ticks)});
+    Stage st({bannerScene()});
     st.start("Credits");
     const Component* gif = st.component("Credits", "AniGIF1");
     ASSERT_NE(gif, nullptr);
@@ -570,8 +570,7 @@ TEST(Banner, GameBannerKeepsFrameZeroOutsideItsBand) {
     fs::path folder = scratchDir() / "game";
     fs::create_directories(folder / "assets");
     fs::copy_file(asset, folder / "assets" / "45.gif", fs::copy_options::overwrite_existing);
-    int ticks = 0;
-    Stage st({bannerScene(&ticks)}, "", "", folder.string());
+    Stage st({bannerScene()}, "", "", folder.string());
     st.start("Credits");
     const Component* gif = st.component("Credits", "AniGIF1");
     ASSERT_NE(gif, nullptr);
@@ -604,8 +603,7 @@ TEST(GameFiles, TunesAndMoviesPlay) {
         SCOPED_TRACE(tune);
         ++checked;
         EXPECT_EQ(checkMidiFile(slurp(bin / tune)), "");
-        int ticks = 0;
-        Stage st({menuScene(tune, &ticks)}, std::string("game-") + tune + ".wav", "", bin.string());
+        Stage st({menuScene(tune)}, std::string("game-") + tune + ".wav", "", bin.string());
         st.start("Menu");
         st.wait(3000);
         EXPECT_EQ(st.media->currentTune(), tune);
@@ -621,8 +619,7 @@ TEST(GameFiles, TunesAndMoviesPlay) {
         if (!fs::exists(bin / m.file)) continue;
         SCOPED_TRACE(m.file);
         ++checked;
-        int ticks = 0;
-        Stage st({movieScene(m.file, &ticks, "FF00FF")}, std::string("game-") + m.file + ".wav", "", bin.string());
+        Stage st({movieScene(m.file, "FF00FF")}, std::string("game-") + m.file + ".wav", "", bin.string());
         st.start("Intro");
         const Component* mov = st.component("Intro", "mov1");
         ASSERT_NE(mov, nullptr);
@@ -649,7 +646,6 @@ struct DeviceStage {
     HeadlessWindowSystem ws;
     std::mutex mu;  // the loader reports from its own thread
     std::vector<std::string> problems;
-    int ticks = 0;
     std::unique_ptr<MediaSystem> media;
     std::unique_ptr<Runtime> rt;
 
@@ -665,8 +661,8 @@ struct DeviceStage {
             std::lock_guard lock(mu);
             if (l == MediaSystem::LogLevel::Problem) problems.push_back(m);
         });
-        more.push_back(menuScene("t1.mid", &ticks));
-        more.push_back(testScene("Desk"));
+        more.push_back(menuScene("t1.mid"));
+        more.push_back(deskScene());
         rt = std::make_unique<Runtime>(std::move(more), ws, clock,
                                        RuntimeOptions{scratchDir().string(), nullptr, 1.0, media->factory()});
     }
@@ -770,7 +766,7 @@ TEST(Device, SoundfontThatCannotBeLoadedOneLine) {
 // at once, the player showing its background, and the movie starts from its
 // first frame once it is open. An opening given up plays nothing.
 TEST_F(MoviePlayback, InRealTimeTheSceneDoesNotWaitForItsMovie) {
-    DeviceStage st("device-movie.wav", "", {movieScene("mc.swf", &ticks)});
+    DeviceStage st("device-movie.wav", "", {movieScene("mc.swf")});
     const auto showing = [&] { return st.media->movieShowing(*st.rt, "Intro", "mov1"); };
     const auto mov = [&] { return st.rt->find("Intro")->find("mov1")->component(); };
     st.rt->start("Desk");
@@ -844,11 +840,8 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
                 break;
             case Damage::Pipe: ASSERT_EQ(::mkfifo((dir / f.name).c_str(), 0600), 0); break;
             }
-            int ticks = 0;
             std::string file = f.name;
-            SceneDef def = file.ends_with(".mid")   ? menuScene(file, &ticks)
-                           : file.ends_with(".swf") ? movieScene(file, &ticks)
-                                                    : bannerScene(&ticks);
+            SceneDef def = file.ends_with(".mid") ? menuScene(file) : file.ends_with(".swf") ? movieScene(file) : bannerScene();
             const std::string scene = def.desc.window.name;
             Stage st({def}, "", "", dir.string());
             st.start(scene);
@@ -858,7 +851,7 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
                 if (auto* c = st.component(scene, def.desc.controls[0].name))
                     if (Canvas cv(100, 40); true) cv.paint(c);
             }
-            EXPECT_EQ(ticks, 4) << "the timer keeps its schedule";
+            EXPECT_EQ(ticksOn(st.rt()), 4) << "the timer keeps its schedule";
             EXPECT_EQ(st.media->currentTune(), "");
             ASSERT_EQ(st.problems.size(), 1u);
             EXPECT_NE(st.problems[0].find(fs::path(f.name).filename().string()), std::string::npos) << st.problems[0];
@@ -870,14 +863,13 @@ TEST(BadFiles, SceneLoadsTimersKeepTimeOneLineSaysWhy) {
 
 TEST(BadFiles, NoSoundfontNoMusicOneLine) {
     spit(scratchDir() / "t1.mid", testTune());
-    int ticks = 0;
-    Stage st({menuScene("t1.mid", &ticks)}, "", (scratchDir() / "no-such.sf2").string());
+    Stage st({menuScene("t1.mid")}, "", (scratchDir() / "no-such.sf2").string());
     st.start("Menu");
     st.wait(1000);
     st.rt().dispatch([&] { st.rt().scene("Menu").unload(); });
     st.rt().dispatch([&] { st.rt().scene("Menu").show(); });
     st.wait(1000);
-    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(ticksOn(st.rt()), 4);
     EXPECT_EQ(st.media->currentTune(), "");
     ASSERT_EQ(st.problems.size(), 1u);
     EXPECT_NE(st.problems[0].find("no-such.sf2"), std::string::npos) << st.problems[0];
@@ -894,8 +886,7 @@ TEST(Clock, HugeGameTimesKeepTheMediaClockInRange) {
     // The game's own banner, when built (making the test one takes long).
     if (const fs::path game = fs::path(AZ_PROGRAM_DIR) / "assets" / "45.gif"; fs::exists(game))
         fs::copy_file(game, scratchDir() / "assets" / "45.gif", fs::copy_options::overwrite_existing);
-    int t1 = 0, t2 = 0, t3 = 0;
-    Stage st({menuScene("t1.mid", &t1), movieScene("intro.swf", &t2), bannerScene(&t3)});
+    Stage st({menuScene("t1.mid"), movieScene("intro.swf"), bannerScene()});
     st.start("Menu");
     st.rt().dispatch([&] { st.rt().scene("Intro").show(); });
     st.rt().dispatch([&] { st.rt().scene("Credits").show(); });
@@ -928,8 +919,7 @@ TEST(Clock, HugeGameTimesKeepTheMediaClockInRange) {
 TEST(Driver, ExpectsMusicAndMovies) {
     spit(scratchDir() / "01.mid", testTune());
     if (!testMovie().empty()) spit(scratchDir() / "intro.swf", testMovie());
-    int t1 = 0, t2 = 0;
-    Stage st({menuScene("01.mid", &t1), movieScene("intro.swf", &t2)});
+    Stage st({menuScene("01.mid"), movieScene("intro.swf")});
     st.start("Menu");
     ScriptRunner runner(st.host);
     addMediaExpectations(runner, *st.media);

@@ -301,11 +301,7 @@ std::vector<SceneDef> movieScenes(const std::string& file, int w, int h) {
     };
     SceneDef movie = scene("Intro");
     movie.desc.controls = {moviePlayer("mov1").at(0, 0, w * 15, h * 15).movieBack("003366")};
-    movie.onLoad([file](Runtime& rt, const SceneRef&, const Event&) {
-        ControlRef m = rt.scene("Intro").control("mov1");
-        m.set("Movie", rt.programPath(file));
-        m.call("Play");
-    });
+    movie.onLoad({setFile("mov1", "Movie", file), call("mov1", "Play")});
     return {movie, scene("Desk")};
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/painter.h"
+#include "support/notes.h"
 #include "support/story.h"
 
 namespace az {
@@ -37,7 +38,8 @@ constexpr int kHand = 11;
 
 // A game with only the map on screen.
 struct MapGame : testing::StoryGame {
-    explicit MapGame(std::vector<SceneDef> defs = gameScenes()) : StoryGame(std::move(defs)) {}
+    explicit MapGame(std::vector<SceneDef> defs = gameScenes(), HostOptions options = {})
+        : StoryGame(std::move(defs), testing::Pictures::None, std::move(options)) {}
 
     void showMap() { show("Form7"); }
     // What another scene does to the map.
@@ -104,26 +106,26 @@ TEST(Form7, ReachablePlaceUnloadsTheMapAndShowsItsScene) {
 }
 
 // The map is gone before the place's scene loads: a probe in place of each
-// target records the map's state when its Load runs.
+// target notes its name from its Load, and the log the map's state then.
 TEST(Form7, UnloadsTheMapBeforeShowingThePlace) {
-    std::vector<std::string> seen;
+    testing::Notes seen;
     auto defs = gameScenes();
     for (auto& d : defs)
         for (const Place& p : kPlaces)
             if (d.desc.window.name == p.target) {
                 d.handlers.clear();
-                d.onLoad([&seen, target = std::string(p.target)](Runtime& rt, const SceneRef&, const Event&) {
-                    seen.push_back(target + " " + stateName(rt.state("Form7")));
-                });
+                d.desc.controls.push_back(testing::logControl());
+                d.onLoad({testing::note(p.target)});
             }
     for (const Place& p : kPlaces) {
         SCOPED_TRACE(p.name);
-        seen.clear();
-        MapGame g(defs);
+        seen.lines.clear();
+        MapGame g(defs, seen.options());
+        seen.stamp = [&g] { return std::string(" ") + stateName(g.rt().state("Form7")); };
         g.showMap();
         if (!p.reachableAtLoad) g.write(p.grey, false);
         g.play("click Form7." + s(p.white) + "\n");
-        EXPECT_EQ(seen, std::vector<std::string>{s(p.target) + " unloaded"});
+        EXPECT_EQ(seen.lines, std::vector<std::string>{s(p.target) + " unloaded"});
     }
 }
 

@@ -81,10 +81,7 @@ std::vector<Text> gatherTexts(const std::vector<SceneDef>& scenes) {
                 for (const auto& c : st.cases) walk(c);
             }
         };
-        for (const auto& h : s.handlers) {
-            if (h.fn) throw std::logic_error(name + ": a handler written as code; its texts cannot be read");
-            walk(h.steps);
-        }
+        for (const auto& h : s.handlers) walk(h.steps);
     }
     return out;
 }

@@ -22,9 +22,8 @@ struct Text {
 // Every text of every scene, in the order of the scenes, then of their
 // controls, then of the steps of their handlers (the steps of a test and of
 // a list's choices included). A text with no letter in it (the menu's flag
-// "1" and "0") is no text to translate. Throws std::logic_error for a handler
-// written as code, whose texts cannot be read, and for a step that writes to
-// a control no scene has.
+// "1" and "0") is no text to translate. Throws std::logic_error for a step
+// that writes to a control no scene has.
 std::vector<Text> gatherTexts(const std::vector<SceneDef>& scenes);
 
 // The words drawn in the game's pictures: the menu's words, the captions,
