@@ -112,7 +112,7 @@ void Runtime::mouseUp(std::string_view sceneUnderPointer, int x, int y) {
             Control* source = src.controls_[d.order].get();
             if (!winner || winner == source) return;
             const ControlRef sourceRef(*this, ControlSlot{src.slot_, source->order});
-            raise(*target, winner, EventKind::DragDrop, Event{winner->index(), &sourceRef});
+            raise(*target, winner, EventKind::DragDrop, Event{&sourceRef});
             return;
         }
         if (!press_) return;

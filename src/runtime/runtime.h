@@ -48,8 +48,8 @@ class SceneRef;
 enum class SceneState { Unloaded, Hidden, Shown };
 const char* stateName(SceneState s);
 
+// What a handler's steps may ask of the event that runs them.
 struct Event {
-    int index = -1;                      // element index of a control array
     const ControlRef* source = nullptr;  // the dragged control of a DragDrop
 };
 
@@ -307,7 +307,7 @@ public:
     bool canFocus(const Control& c) const override { return s_.canFocus(c); }
     void setFocus(const Control& c) override { rt_.setFocus(s_, &c); }
     void changed() override { rt_.changed(s_); }
-    void raise(const Control& c, EventKind ev) override { rt_.raise(s_, &c, ev, Event{c.index(), nullptr}); }
+    void raise(const Control& c, EventKind ev) override { rt_.raise(s_, &c, ev, Event{}); }
     int64_t now() const override { return rt_.clock_.now(); }
     uint64_t nextStart() override { return ++rt_.timerStarts_; }
     std::unique_ptr<Component> component(const Control& c) override { return rt_.factory_ ? rt_.factory_(s_, c) : nullptr; }
