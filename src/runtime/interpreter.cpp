@@ -7,9 +7,7 @@ namespace az {
 
 void Runtime::resolve(Target& t, size_t own) {
     t.slot.scene = t.scene.empty() ? own : named(t.scene).slot_;
-    const auto& controls = defs_[t.slot.scene].desc.controls;
-    for (size_t c = 0; c < controls.size(); ++c)
-        if (controls[c].name == t.name && controls[c].index == t.index) t.slot.control = c;
+    t.slot.control = placeOf(t.slot.scene, t.name, t.index).value_or(0);
 }
 
 void Runtime::resolve(Steps& steps, size_t own) {

@@ -375,10 +375,15 @@ Runtime::Hover Runtime::hoverAt(std::string_view scene, int x, int y) const {
 
 // ------------------------------------------------------------ SceneRef
 
-ControlRef SceneRef::control(std::string_view name, int index) const {
-    const auto& controls = rt_->defs_[scene_].desc.controls;
+std::optional<size_t> Runtime::placeOf(size_t scene, std::string_view name, int index) const {
+    const auto& controls = defs_[scene].desc.controls;
     for (size_t c = 0; c < controls.size(); ++c)
-        if (controls[c].name == name && controls[c].index == index) return ControlRef(*rt_, ControlSlot{scene_, c});
+        if (controls[c].name == name && controls[c].index == index) return c;
+    return std::nullopt;
+}
+
+ControlRef SceneRef::control(std::string_view name, int index) const {
+    if (const auto c = rt_->placeOf(scene_, name, index)) return ControlRef(*rt_, ControlSlot{scene_, *c});
     throw RuntimeError("control not found: " + this->name() + "." + controlName(name, index));
 }
 

@@ -244,6 +244,9 @@ private:
     // The scene of a name that comes from outside (input, scripts): the one
     // place a scene is looked up by name.
     Scene& named(std::string_view name);
+    // The place of a control in a scene's description, by its design name
+    // and element index; nullopt when it has none of that name.
+    std::optional<size_t> placeOf(size_t scene, std::string_view name, int index) const;
     // The scene of that name when it is shown, else null.
     Scene* shown(std::string_view name);
     void resolve(Steps& steps, size_t own);
